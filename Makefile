@@ -1,0 +1,42 @@
+# Two commands: `make run` plays, `make test` checks. Both install what is missing first.
+BUILD    ?= build
+SANITIZE ?= 0
+JOBS     ?= $(shell nproc)
+ifeq ($(SANITIZE),1)
+BUILD := $(BUILD)-sanitize
+endif
+
+PACKAGES := cmake g++ make pkg-config libsdl2-dev libbullet-dev libopenal-dev libsqlite3-dev \
+            nlohmann-json3-dev libglm-dev libstb-dev libepoxy-dev libgtest-dev libgmock-dev \
+            libbenchmark-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri
+
+.PHONY: deps configure build run test bench clean
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "installing:" $$missing; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing || exit 1; \
+	  else \
+	    echo "missing packages; run:"; echo "  sudo apt-get install -y" $$missing; exit 1; \
+	  fi; \
+	fi
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAULROAD_SANITIZE=$(SANITIZE) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	./$(BUILD)/haulroad $(ARGS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+bench: build
+	./$(BUILD)/haulroad_bench
+
+clean:
+	rm -rf build build-sanitize

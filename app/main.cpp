@@ -1,0 +1,18 @@
+#include "app/Game.h"
+#include "app/Options.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = app::parseOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "haulroad: %s\n%s", error.c_str(), app::usageText());
+        return 2;
+    }
+    if (options->help) {
+        std::printf("Haulroad: a driving game. Drive a bus on its route or haul cargo by truck.\n%s", app::usageText());
+        return 0;
+    }
+    return app::runGame(*options);
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+namespace engine {
+
+// Something a scene names by a string: a material, a sprite, a clip, a mesh.
+class Asset {
+public:
+    virtual ~Asset() = default;
+    std::string name;
+};
+
+// Named assets of the running program. Subsystems register a loader per asset kind; a lookup
+// that misses asks the loader of that kind, so scenes can name assets the content folder holds.
+class AssetStore {
+public:
+    using Loader = std::function<std::shared_ptr<Asset>(const std::string& name)>;
+
+    void add(std::type_index kind, const std::string& name, std::shared_ptr<Asset> asset);
+    void setLoader(std::type_index kind, Loader loader);
+    std::shared_ptr<Asset> get(std::type_index kind, const std::string& name);
+
+    template <class T>
+    std::shared_ptr<T> get(const std::string& name) { return std::dynamic_pointer_cast<T>(get(typeid(T), name)); }
+    template <class T>
+    void add(const std::string& name, std::shared_ptr<T> asset) {
+        asset->name = name;
+        add(typeid(T), name, std::move(asset));
+    }
+
+private:
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> assets_;
+    std::map<std::type_index, Loader> loaders_;
+};
+
+} // namespace engine

@@ -1,0 +1,148 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Routine.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+// The argument a UI binding or a delayed call passes to an operation.
+using OpArg = std::variant<std::monostate, int, float, std::string, bool, GameObject*>;
+enum class ArgKind { None, Int, Float, String, Bool, Object };
+const char* argKindName(ArgKind kind);
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;
+    std::function<std::optional<std::string>(Component&, const nlohmann::json&, LoadContext&)> read;
+};
+
+struct OpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const OpArg&)> call;
+};
+
+struct RoutineInfo {
+    std::string name;
+    std::function<Routine(Component&)> make;
+};
+
+// What scene data may do with one component class: create it, set its fields, call its
+// operations and start its sequences by name.
+struct ClassInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::shared_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::map<std::string, OpInfo> ops;
+    std::map<std::string, RoutineInfo> routines;
+
+    const FieldInfo* field(const std::string& n) const;
+    const OpInfo* op(const std::string& n) const;
+    const RoutineInfo* routine(const std::string& n) const;
+};
+
+template <class T>
+class ClassBuilder {
+public:
+    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+    template <class M>
+    ClassBuilder& field(const std::string& name, M T::*member) {
+        info_.fields.push_back({name, FieldCodec<M>::typeName(),
+            [member](Component& c, const nlohmann::json& value, LoadContext& ctx) {
+                return FieldCodec<M>::read(value, static_cast<T&>(c).*member, ctx);
+            }});
+        return *this;
+    }
+    ClassBuilder& op(const std::string& name, void (T::*method)()) {
+        return add(name, ArgKind::None, [method](Component& c, const OpArg&) { (static_cast<T&>(c).*method)(); });
+    }
+    ClassBuilder& op(const std::string& name, void (T::*method)(int)) {
+        return add(name, ArgKind::Int, [method](Component& c, const OpArg& a) { (static_cast<T&>(c).*method)(std::get<int>(a)); });
+    }
+    ClassBuilder& op(const std::string& name, void (T::*method)(float)) {
+        return add(name, ArgKind::Float, [method](Component& c, const OpArg& a) { (static_cast<T&>(c).*method)(std::get<float>(a)); });
+    }
+    ClassBuilder& op(const std::string& name, void (T::*method)(bool)) {
+        return add(name, ArgKind::Bool, [method](Component& c, const OpArg& a) { (static_cast<T&>(c).*method)(std::get<bool>(a)); });
+    }
+    ClassBuilder& op(const std::string& name, void (T::*method)(std::string)) {
+        return add(name, ArgKind::String, [method](Component& c, const OpArg& a) { (static_cast<T&>(c).*method)(std::get<std::string>(a)); });
+    }
+    ClassBuilder& op(const std::string& name, void (T::*method)(const std::string&)) {
+        return add(name, ArgKind::String, [method](Component& c, const OpArg& a) { (static_cast<T&>(c).*method)(std::get<std::string>(a)); });
+    }
+    ClassBuilder& op(const std::string& name, void (T::*method)(GameObject*)) {
+        return add(name, ArgKind::Object, [method](Component& c, const OpArg& a) { (static_cast<T&>(c).*method)(std::get<GameObject*>(a)); });
+    }
+    ClassBuilder& routine(const std::string& name, Routine (T::*method)()) {
+        info_.routines[name] = {name, [method](Component& c) { return (static_cast<T&>(c).*method)(); }};
+        return *this;
+    }
+
+private:
+    ClassBuilder& add(const std::string& name, ArgKind kind, std::function<void(Component&, const OpArg&)> call) {
+        info_.ops[name] = {name, kind, std::move(call)};
+        return *this;
+    }
+    ClassInfo& info_;
+};
+
+class Registry {
+public:
+    template <class T>
+    ClassBuilder<T> add(const std::string& name) {
+        auto info = std::make_unique<ClassInfo>();
+        info->name = name;
+        info->type = typeid(T);
+        if constexpr (std::is_default_constructible_v<T>)
+            info->create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+        ClassInfo& ref = *info;
+        byType_[info->type] = info.get();
+        byName_[name] = std::move(info);
+        return ClassBuilder<T>(ref);
+    }
+    const ClassInfo* find(const std::string& name) const;
+    const ClassInfo* find(std::type_index type) const;
+    std::vector<std::string> names() const;
+
+private:
+    std::map<std::string, std::unique_ptr<ClassInfo>> byName_;
+    std::map<std::type_index, ClassInfo*> byType_;
+};
+
+// A UI event bound in scene data to an operation of a component, with its argument.
+struct Binding {
+    Ref<Component> target;
+    std::string op;
+    OpArg arg;
+    Ref<GameObject> objectArg; // for operations taking a scene object; read at call time
+    // Calls the operation; a missing target or operation logs one line and does nothing.
+    void invoke(const std::string& source) const;
+};
+using Bindings = std::vector<Binding>;
+void invokeAll(const Bindings& bindings, const std::string& source);
+
+// Invokes a registered operation by name with an argument (argument kind must match).
+bool invokeOperation(Component& target, const std::string& op, const OpArg& arg, const std::string& source);
+
+template <>
+struct FieldCodec<Binding> {
+    static std::string typeName() { return "binding"; }
+    static std::optional<std::string> read(const nlohmann::json& value, Binding& out, LoadContext& ctx);
+};
+
+} // namespace engine
