@@ -1,0 +1,74 @@
+#pragma once
+#include "engine/prefs/PreferenceStore.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Every preference key the game reads or writes. These texts are what players' saved
+// progress is stored under: renaming one loses that value for everybody.
+namespace game::saved_state {
+
+// Flags are stored as 3 for on and 0 for off; any other value counts as off.
+inline constexpr int32_t kOn = 3;
+inline constexpr int32_t kOff = 0;
+
+constexpr bool isOn(int32_t stored) { return stored == kOn; }
+
+inline bool flag(const engine::PreferenceStore& store, std::string_view key) {
+    return isOn(store.getInt(std::string(key)));
+}
+
+inline void setFlag(engine::PreferenceStore& store, std::string_view key, bool on) {
+    store.setInt(std::string(key), on ? kOn : kOff);
+}
+
+// First run and display housekeeping.
+inline constexpr std::string_view kFirstRun = "FirstRun";
+inline constexpr std::string_view kSea = "Sea"; // written with the first-run defaults, never read
+inline constexpr std::string_view kLoaded = "Loaded";
+inline constexpr std::string_view kOverlay = "Overlay"; // read, never written
+
+// Cargo mode: economy and the choices carried from the menus into the play scene.
+inline constexpr std::string_view kCoins = "Coins";
+inline constexpr std::string_view kLevelID = "LevelID";
+inline constexpr std::string_view kTruckID = "TruckID";
+inline constexpr std::string_view kNightMode = "NightMode";
+
+// Route mode. Keys are case-sensitive: "truck" is not the cargo "Truck" + n, and "Levels"
+// is not "Level" + n.
+inline constexpr std::string_view kLevels = "Levels";
+inline constexpr std::string_view kRouteTruck = "truck";
+// The value "levelslide" + n holds once route level n may be played.
+inline constexpr std::string_view kUnlocked = "unlocked";
+
+// Controls: 0 arrow buttons, 1 steering wheel, 2 tilt. The spelling is the stored key.
+inline constexpr std::string_view kControll = "Controll";
+
+// Graphics and sound settings.
+inline constexpr std::string_view kQuality = "Quality";
+inline constexpr std::string_view kResolution = "Resolution";
+inline constexpr std::string_view kViewDistance = "ViewDistance";
+inline constexpr std::string_view kAmbientSound = "AmbientSound";
+inline constexpr std::string_view kColorGrading = "ColorGrading";
+inline constexpr std::string_view kBloom = "Bloom";
+inline constexpr std::string_view kFog = "Fog";
+inline constexpr std::string_view kShowFPS = "ShowFPS";
+
+// Composed keys: the prefix followed by the number in plain decimal digits ("Level0").
+inline std::string composedKey(std::string_view prefix, int n) {
+    return std::string(prefix) + std::to_string(n);
+}
+
+inline std::string levelKey(int n) { return composedKey("Level", n); }            // cargo level bought
+inline std::string truckKey(int n) { return composedKey("Truck", n); }            // truck owned
+inline std::string firstKey(int levelId) { return composedKey("First", levelId); } // best time stored
+inline std::string minutesKey(int levelId) { return composedKey("Minutes", levelId); }
+inline std::string secondsKey(int levelId) { return composedKey("Seconds", levelId); }
+inline std::string engineKey(int truckId) { return composedKey("Engine", truckId); }
+inline std::string speedKey(int truckId) { return composedKey("Speed", truckId); }
+inline std::string fuelKey(int truckId) { return composedKey("Fuel", truckId); }
+inline std::string truckColorKey(int truckId) { return composedKey("TruckColor", truckId); }
+inline std::string levelslideKey(int n) { return composedKey("levelslide", n); } // route level unlocked
+
+} // namespace game::saved_state
