@@ -505,6 +505,7 @@ std::shared_ptr<SceneLoadOperation> World::loadSceneAsync(const std::string& nam
     auto op = std::make_shared<SceneLoadOperation>();
     op->sceneName_ = name;
     op->file_ = sceneFile(name);
+    op->requestedInFrame_ = time_.frameCount();
     SceneLoadOperation* raw = op.get();
     op->parse_ = std::async(std::launch::async, [file = op->file_, raw] {
         std::string error;
@@ -554,8 +555,10 @@ bool World::loadSceneNow(const std::string& name) {
 }
 
 void World::applyPendingLoad() {
+    // A background load finishes at the end of the first frame after the one that asked for it,
+    // waiting for the parse if need be, so runs repeat frame for frame.
     for (auto& op : asyncLoads_) {
-        if (op->done_ || !op->parsed_) continue;
+        if (op->done_ || op->requestedInFrame_ >= time_.frameCount()) continue;
         auto data = op->parse_.get();
         op->done_ = true;
         if (data) replaceScene(op->sceneName_, *data);

@@ -49,6 +49,7 @@ private:
     std::string file_;
     std::future<std::shared_ptr<nlohmann::json>> parse_;
     std::atomic<bool> parsed_ = false;
+    uint64_t requestedInFrame_ = 0;
     bool done_ = false;
 };
 
