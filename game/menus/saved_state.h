@@ -24,36 +24,36 @@ inline void setFlag(engine::PreferenceStore& store, std::string_view key, bool o
 }
 
 // First run and display housekeeping.
-inline constexpr std::string_view kFirstRun = "FirstRun";
-inline constexpr std::string_view kSea = "Sea"; // written with the first-run defaults, never read
-inline constexpr std::string_view kLoaded = "Loaded";
-inline constexpr std::string_view kOverlay = "Overlay"; // read, never written
+inline constexpr char kFirstRun[] = "FirstRun";
+inline constexpr char kSea[] = "Sea"; // written with the first-run defaults, never read
+inline constexpr char kLoaded[] = "Loaded";
+inline constexpr char kOverlay[] = "Overlay"; // read, never written
 
 // Cargo mode: economy and the choices carried from the menus into the play scene.
-inline constexpr std::string_view kCoins = "Coins";
-inline constexpr std::string_view kLevelID = "LevelID";
-inline constexpr std::string_view kTruckID = "TruckID";
-inline constexpr std::string_view kNightMode = "NightMode";
+inline constexpr char kCoins[] = "Coins";
+inline constexpr char kLevelID[] = "LevelID";
+inline constexpr char kTruckID[] = "TruckID";
+inline constexpr char kNightMode[] = "NightMode";
 
 // Route mode. Keys are case-sensitive: "truck" is not the cargo "Truck" + n, and "Levels"
 // is not "Level" + n.
-inline constexpr std::string_view kLevels = "Levels";
-inline constexpr std::string_view kRouteTruck = "truck";
+inline constexpr char kLevels[] = "Levels";
+inline constexpr char kRouteTruck[] = "truck";
 // The value "levelslide" + n holds once route level n may be played.
-inline constexpr std::string_view kUnlocked = "unlocked";
+inline constexpr char kUnlocked[] = "unlocked";
 
 // Controls: 0 arrow buttons, 1 steering wheel, 2 tilt. The spelling is the stored key.
-inline constexpr std::string_view kControll = "Controll";
+inline constexpr char kControll[] = "Controll";
 
 // Graphics and sound settings.
-inline constexpr std::string_view kQuality = "Quality";
-inline constexpr std::string_view kResolution = "Resolution";
-inline constexpr std::string_view kViewDistance = "ViewDistance";
-inline constexpr std::string_view kAmbientSound = "AmbientSound";
-inline constexpr std::string_view kColorGrading = "ColorGrading";
-inline constexpr std::string_view kBloom = "Bloom";
-inline constexpr std::string_view kFog = "Fog";
-inline constexpr std::string_view kShowFPS = "ShowFPS";
+inline constexpr char kQuality[] = "Quality";
+inline constexpr char kResolution[] = "Resolution";
+inline constexpr char kViewDistance[] = "ViewDistance";
+inline constexpr char kAmbientSound[] = "AmbientSound";
+inline constexpr char kColorGrading[] = "ColorGrading";
+inline constexpr char kBloom[] = "Bloom";
+inline constexpr char kFog[] = "Fog";
+inline constexpr char kShowFPS[] = "ShowFPS";
 
 // Composed keys: the prefix followed by the number in plain decimal digits ("Level0").
 inline std::string composedKey(std::string_view prefix, int n) {

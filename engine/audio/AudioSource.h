@@ -1,0 +1,51 @@
+#pragma once
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+
+#include <memory>
+
+namespace engine {
+
+class AudioSystem;
+
+// One sound in the scene: its clip, loop, pitch, volume and how much it sits in 3D space.
+// Scaled by the world's master volume; on a silent device it behaves the same, unheard.
+class AudioSource : public Component {
+public:
+    std::shared_ptr<AudioClip> clip;
+    bool playOnAwake = false;
+    bool loop = false;
+    float volume = 1;
+    float pitch = 1;
+    float spatialBlend = 0;
+    float minDistance = 1;
+    float maxDistance = 500;
+
+    void play();
+    void stop();
+    void pause();
+    void unPause();
+    bool isPlaying() const;
+    void playOneShot(const std::shared_ptr<AudioClip>& shot, float volumeScale = 1.0f);
+    // Operations for scene bindings.
+    void Play() { play(); }
+    void Stop() { stop(); }
+
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+    // Pushes the fields to the device; the audio system calls it every frame.
+    void sync(AudioDevice& device);
+
+private:
+    AudioDevice* device() const;
+    VoiceId voice_ = AudioDevice::noVoice;
+    ClipId boundClip_ = AudioDevice::noClip;
+    bool pendingPlay_ = false;
+};
+
+// Where the ears are; without one the main camera listens.
+class AudioListener : public Component {};
+
+} // namespace engine
