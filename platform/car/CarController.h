@@ -1,10 +1,5 @@
 #pragma once
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
-
-namespace engine {
-class GameObject;
-}
+#include "engine/core/GameObject.h"
 
 namespace platform {
 
