@@ -253,7 +253,7 @@ GameObject* World::instantiate(const std::string& templateName, const Vec3& posi
 uint64_t World::startRoutine(Component& owner, Routine routine, const std::string& name) {
     Routine::Handle handle = routine.release();
     if (!handle) return 0;
-    if (!owner.isActiveAndEnabled() && !owner.gameObject().activeInHierarchy()) {
+    if (owner.isDestroyed() || !owner.gameObject().activeInHierarchy()) {
         Log::error("sequence '" + name + "' cannot start: '" + owner.gameObject().path() + "' is inactive");
         handle.destroy();
         return 0;
