@@ -59,8 +59,10 @@ class ClassBuilder {
 public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
-    template <class M>
-    ClassBuilder& field(const std::string& name, M T::*member) {
+    // `B` is T or one of its bases, so inherited fields register on the derived class.
+    template <class M, class B>
+    ClassBuilder& field(const std::string& name, M B::*member) {
+        static_assert(std::is_base_of_v<B, T>, "the field must belong to the class or a base");
         info_.fields.push_back({name, FieldCodec<M>::typeName(),
             [member](Component& c, const nlohmann::json& value, LoadContext& ctx) {
                 return FieldCodec<M>::read(value, static_cast<T&>(c).*member, ctx);
