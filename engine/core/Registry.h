@@ -69,28 +69,36 @@ public:
             }});
         return *this;
     }
-    ClassBuilder& op(const std::string& name, void (T::*method)()) {
+    template <class B>
+    ClassBuilder& op(const std::string& name, void (B::*method)()) {
         return add(name, ArgKind::None, [method](Component& c, const OpArg&) { (static_cast<T&>(c).*method)(); });
     }
-    ClassBuilder& op(const std::string& name, void (T::*method)(int)) {
+    template <class B>
+    ClassBuilder& op(const std::string& name, void (B::*method)(int)) {
         return add(name, ArgKind::Int, [method](Component& c, const OpArg& a) { (static_cast<T&>(c).*method)(std::get<int>(a)); });
     }
-    ClassBuilder& op(const std::string& name, void (T::*method)(float)) {
+    template <class B>
+    ClassBuilder& op(const std::string& name, void (B::*method)(float)) {
         return add(name, ArgKind::Float, [method](Component& c, const OpArg& a) { (static_cast<T&>(c).*method)(std::get<float>(a)); });
     }
-    ClassBuilder& op(const std::string& name, void (T::*method)(bool)) {
+    template <class B>
+    ClassBuilder& op(const std::string& name, void (B::*method)(bool)) {
         return add(name, ArgKind::Bool, [method](Component& c, const OpArg& a) { (static_cast<T&>(c).*method)(std::get<bool>(a)); });
     }
-    ClassBuilder& op(const std::string& name, void (T::*method)(std::string)) {
+    template <class B>
+    ClassBuilder& op(const std::string& name, void (B::*method)(std::string)) {
         return add(name, ArgKind::String, [method](Component& c, const OpArg& a) { (static_cast<T&>(c).*method)(std::get<std::string>(a)); });
     }
-    ClassBuilder& op(const std::string& name, void (T::*method)(const std::string&)) {
+    template <class B>
+    ClassBuilder& op(const std::string& name, void (B::*method)(const std::string&)) {
         return add(name, ArgKind::String, [method](Component& c, const OpArg& a) { (static_cast<T&>(c).*method)(std::get<std::string>(a)); });
     }
-    ClassBuilder& op(const std::string& name, void (T::*method)(GameObject*)) {
+    template <class B>
+    ClassBuilder& op(const std::string& name, void (B::*method)(GameObject*)) {
         return add(name, ArgKind::Object, [method](Component& c, const OpArg& a) { (static_cast<T&>(c).*method)(std::get<GameObject*>(a)); });
     }
-    ClassBuilder& routine(const std::string& name, Routine (T::*method)()) {
+    template <class B>
+    ClassBuilder& routine(const std::string& name, Routine (B::*method)()) {
         info_.routines[name] = {name, [method](Component& c) { return (static_cast<T&>(c).*method)(); }};
         return *this;
     }
