@@ -1,0 +1,130 @@
+#include "engine/ui/Font.h"
+
+#include "engine/core/Log.h"
+
+#include <fstream>
+#include <iterator>
+
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+namespace engine {
+
+std::vector<uint32_t> decodeUtf8(const std::string& text) {
+    std::vector<uint32_t> out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        int extra = byte < 0x80 ? 0 : (byte >> 5) == 6 ? 1 : (byte >> 4) == 14 ? 2 : (byte >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + extra >= text.size() + (extra == 0 ? 1 : 0)) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
+        uint32_t cp = extra == 0 ? byte : byte & (0x3F >> extra);
+        bool valid = true;
+        for (int k = 1; k <= extra; ++k) {
+            auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next >> 6) != 2) valid = false;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        out.push_back(valid ? cp : '?');
+        i += valid ? extra + 1 : 1;
+    }
+    return out;
+}
+
+const GlyphAtlas::Glyph& GlyphAtlas::glyph(uint32_t codePoint) const {
+    uint32_t index = codePoint - firstCodePoint;
+    if (codePoint < static_cast<uint32_t>(firstCodePoint) || index >= glyphs.size()) index = '?' - firstCodePoint;
+    return glyphs[index];
+}
+
+std::shared_ptr<Font> Font::fromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::error("font file not found: " + path);
+        return nullptr;
+    }
+    auto font = std::make_shared<Font>();
+    font->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    stbtt_fontinfo info;
+    if (stbtt_GetFontOffsetForIndex(font->data_.data(), 0) < 0 || !stbtt_InitFont(&info, font->data_.data(), 0)) {
+        Log::error("not a TrueType font: " + path);
+        return nullptr;
+    }
+    return font;
+}
+
+std::shared_ptr<Font> Font::load(const std::string& contentDir, const std::string& name) {
+    return fromFile(contentDir + "/fonts/" + name + ".ttf");
+}
+
+const GlyphAtlas& Font::atlas(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, 256);
+    auto& slot = atlases_[pixelSize];
+    if (!slot) {
+        slot = std::make_unique<GlyphAtlas>();
+        bake(*slot, pixelSize);
+    }
+    return *slot;
+}
+
+bool Font::bake(GlyphAtlas& atlas, int pixelSize) const {
+    atlas.pixelSize = pixelSize;
+    stbtt_fontinfo info;
+    stbtt_InitFont(&info, data_.data(), 0);
+    float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelSize));
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    atlas.ascent = ascent * scale;
+    atlas.descent = descent * scale;
+    atlas.lineGap = gap * scale;
+
+    // Grow the atlas until every glyph fits.
+    std::vector<stbtt_packedchar> packed(GlyphAtlas::codePointCount);
+    std::vector<unsigned char> alpha;
+    int width = 256, height = 256;
+    for (;;) {
+        alpha.assign(static_cast<size_t>(width) * height, 0);
+        stbtt_pack_context pack;
+        bool fits = stbtt_PackBegin(&pack, alpha.data(), width, height, 0, 1, nullptr) &&
+                    stbtt_PackFontRange(&pack, data_.data(), 0, static_cast<float>(pixelSize), GlyphAtlas::firstCodePoint,
+                                        GlyphAtlas::codePointCount, packed.data());
+        stbtt_PackEnd(&pack);
+        if (fits) break;
+        if (width >= 4096 && height >= 4096) {
+            Log::error("font '" + name + "': glyphs of size " + std::to_string(pixelSize) + " do not fit an atlas");
+            return false;
+        }
+        (width <= height ? width : height) *= 2;
+    }
+    atlas.texture = std::make_shared<UiTexture>();
+    atlas.texture->width = width;
+    atlas.texture->height = height;
+    atlas.texture->rgba.resize(alpha.size() * 4);
+    for (size_t i = 0; i < alpha.size(); ++i) {
+        uint8_t* px = &atlas.texture->rgba[i * 4];
+        px[0] = px[1] = px[2] = 255;
+        px[3] = alpha[i];
+    }
+    atlas.glyphs.resize(GlyphAtlas::codePointCount);
+    for (int i = 0; i < GlyphAtlas::codePointCount; ++i) {
+        float x = 0, y = 0;
+        stbtt_aligned_quad q;
+        stbtt_GetPackedQuad(packed.data(), width, height, i, &x, &y, &q, 0);
+        atlas.glyphs[i] = {q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, x};
+    }
+    return true;
+}
+
+float Font::lineWidth(const std::string& text, int pixelSize) {
+    const GlyphAtlas& a = atlas(pixelSize);
+    if (a.glyphs.empty()) return 0;
+    float width = 0;
+    for (uint32_t cp : decodeUtf8(text)) width += a.advance(cp);
+    return width;
+}
+
+} // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+#include "engine/core/Asset.h"
+#include "engine/ui/UiTypes.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// One size of a font, rasterised into an atlas (Latin-1 code points).
+struct GlyphAtlas {
+    int pixelSize = 0;
+    float ascent = 0;  // pixels above the baseline
+    float descent = 0; // pixels below it (negative)
+    float lineGap = 0;
+    std::shared_ptr<UiTexture> texture;
+    struct Glyph {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0; // quad relative to the pen, y down
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        float advance = 0;
+    };
+    std::vector<Glyph> glyphs; // index = code point - firstCodePoint
+    static constexpr int firstCodePoint = 32;
+    static constexpr int codePointCount = 224;
+
+    float lineHeight() const { return ascent - descent + lineGap; }
+    const Glyph& glyph(uint32_t codePoint) const; // '?' for code points outside the atlas
+    float advance(uint32_t codePoint) const { return glyph(codePoint).advance; }
+};
+
+// A TrueType font (content/fonts/<name>.ttf). Atlases are made per pixel size on first use.
+class Font : public Asset {
+public:
+    static constexpr const char* defaultName = "DejaVuSans";
+
+    // Null (and a log line) when the file is missing or not a font.
+    static std::shared_ptr<Font> fromFile(const std::string& path);
+    static std::shared_ptr<Font> load(const std::string& contentDir, const std::string& name);
+
+    const GlyphAtlas& atlas(int pixelSize);
+    // Width of one line of text at a pixel size.
+    float lineWidth(const std::string& text, int pixelSize);
+
+private:
+    std::vector<unsigned char> data_;
+    std::map<int, std::unique_ptr<GlyphAtlas>> atlases_;
+    bool bake(GlyphAtlas& atlas, int pixelSize) const;
+};
+
+// UTF-8 decoding for text drawing; malformed bytes read as '?'.
+std::vector<uint32_t> decodeUtf8(const std::string& text);
+
+} // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+#include "engine/ui/UiTypes.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Font;
+
+struct UiVertex {
+    Vec2 position; // screen pixels, bottom-left origin
+    Vec2 uv;
+    Vec4 color;
+};
+
+// Triangles of one texture (none: plain colour).
+struct UiDrawCommand {
+    std::shared_ptr<const UiTexture> texture;
+    size_t firstVertex = 0;
+    size_t vertexCount = 0;
+};
+
+// Everything the UI draws in a frame, back to front. Built headless too, so what would be drawn
+// can be checked without a GPU.
+class UiDrawList {
+public:
+    void clear();
+    // corners: bottom-left, top-left, top-right, bottom-right. uv (0,0) is the texture's top-left.
+    void addQuad(const std::array<Vec2, 4>& corners, Vec2 uvMin, Vec2 uvMax, Color color,
+                 std::shared_ptr<const UiTexture> texture);
+    void addRect(const UiLayout& layout, const ScreenRect& rect, Vec2 uvMin, Vec2 uvMax, Color color,
+                 std::shared_ptr<const UiTexture> texture);
+    // Text inside `box`, in pixels; lines wrap at words when `wrap`.
+    void addText(const UiLayout& layout, const ScreenRect& box, const std::string& text, Font& font, int pixelSize,
+                 TextAnchor alignment, bool wrap, Color color);
+
+    const std::vector<UiVertex>& vertices() const { return vertices_; }
+    const std::vector<UiDrawCommand>& commands() const { return commands_; }
+    size_t quadCount() const { return vertices_.size() / 6; }
+
+private:
+    std::vector<UiVertex> vertices_;
+    std::vector<UiDrawCommand> commands_;
+};
+
+// Lines of `text` at a pixel size, wrapped to maxWidth (<= 0: no wrapping).
+std::vector<std::string> wrapText(const std::string& text, Font& font, int pixelSize, float maxWidth);
+
+} // namespace engine

@@ -1,0 +1,201 @@
+#include "engine/ui/UiRenderer.h"
+
+#include "engine/core/Log.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+// Kept inside GLES 3.0 so the same code runs on phones and in browsers.
+constexpr const char* vertexBody = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* fragmentBody = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+std::string header() {
+    return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
+}
+
+GLuint compile(GLenum kind, const char* body) {
+    GLuint shader = glCreateShader(kind);
+    std::string source = header() + body;
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        Log::error(std::string("UI shader does not compile: ") + log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint link(GLuint vertex, GLuint fragment) {
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        Log::error(std::string("UI shader does not link: ") + log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+GLuint upload(int width, int height, const uint8_t* rgba) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+}
+
+// Restores the switches the 3D renderer cares about once the UI is drawn.
+class SavedState {
+public:
+    SavedState()
+        : depth_(glIsEnabled(GL_DEPTH_TEST)), cull_(glIsEnabled(GL_CULL_FACE)), blend_(glIsEnabled(GL_BLEND)),
+          scissor_(glIsEnabled(GL_SCISSOR_TEST)) {
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask_);
+    }
+    ~SavedState() {
+        set(GL_DEPTH_TEST, depth_);
+        set(GL_CULL_FACE, cull_);
+        set(GL_BLEND, blend_);
+        set(GL_SCISSOR_TEST, scissor_);
+        glDepthMask(depthMask_);
+    }
+
+private:
+    static void set(GLenum cap, bool on) { on ? glEnable(cap) : glDisable(cap); }
+    bool depth_, cull_, blend_, scissor_;
+    GLboolean depthMask_ = GL_TRUE;
+};
+
+} // namespace
+
+UiRenderer::UiRenderer() {
+    GLuint vertex = compile(GL_VERTEX_SHADER, vertexBody);
+    GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentBody);
+    if (!vertex || !fragment) return;
+    program_ = link(vertex, fragment);
+    if (!program_) return;
+    screenLocation_ = glGetUniformLocation(program_, "uScreen");
+    textureLocation_ = glGetUniformLocation(program_, "uTexture");
+
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    white_ = upload(1, 1, white);
+}
+
+UiRenderer::~UiRenderer() {
+    for (auto& [key, cached] : textures_) glDeleteTextures(1, &cached.id);
+    if (white_) glDeleteTextures(1, &white_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (program_) glDeleteProgram(program_);
+}
+
+void UiRenderer::forgetExpiredTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+unsigned UiRenderer::textureFor(const std::shared_ptr<const UiTexture>& texture) {
+    if (!texture || texture->width <= 0 || texture->height <= 0) return white_;
+    auto found = textures_.find(texture.get());
+    if (found != textures_.end() && found->second.source.lock() == texture) return found->second.id;
+    if (found != textures_.end()) glDeleteTextures(1, &found->second.id);
+    GLuint id = upload(texture->width, texture->height, texture->rgba.data());
+    textures_[texture.get()] = {texture, id};
+    return id;
+}
+
+void UiRenderer::draw(const std::vector<const UiDrawList*>& lists, Vec2 screen) {
+    if (!ready() || screen.x <= 0 || screen.y <= 0) return;
+    forgetExpiredTextures();
+    SavedState saved;
+    glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    glUniform2f(screenLocation_, screen.x, screen.y);
+    glUniform1i(textureLocation_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    for (const UiDrawList* list : lists) {
+        if (!list || list->vertices().empty()) continue;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->vertices().size() * sizeof(UiVertex)),
+                     list->vertices().data(), GL_STREAM_DRAW);
+        for (const UiDrawCommand& command : list->commands()) {
+            glBindTexture(GL_TEXTURE_2D, textureFor(command.texture));
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(command.firstVertex), static_cast<GLsizei>(command.vertexCount));
+        }
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+} // namespace engine

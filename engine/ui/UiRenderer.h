@@ -1,0 +1,40 @@
+#pragma once
+#include "engine/ui/UiDrawList.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+// Draws UI draw lists into the current GL frame buffer with its own small shader. Needs a
+// current GL 3.3 core (or GLES 3.0) context for its whole life.
+class UiRenderer {
+public:
+    UiRenderer();
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    bool ready() const { return program_ != 0; }
+    // Lists in order, each over the one before; screen in pixels.
+    void draw(const std::vector<const UiDrawList*>& lists, Vec2 screen);
+
+private:
+    unsigned textureFor(const std::shared_ptr<const UiTexture>& texture);
+    void forgetExpiredTextures();
+
+    unsigned program_ = 0;
+    unsigned vao_ = 0;
+    unsigned vbo_ = 0;
+    unsigned white_ = 0;
+    int screenLocation_ = -1;
+    int textureLocation_ = -1;
+    struct Cached {
+        std::weak_ptr<const UiTexture> source;
+        unsigned id = 0;
+    };
+    std::map<const UiTexture*, Cached> textures_;
+};
+
+} // namespace engine
