@@ -375,22 +375,27 @@ void Input::latchTouches() {
         touches_.push_back(t);
         it = remove ? fingers_.erase(it) : std::next(it);
     }
+    // Fingers take over from the mouse; a button still held begins anew once they are gone.
     if (touches_.empty()) latchMouseTouch();
+    else mouseTouchActive_ = mouseTouchEndPending_ = false;
 }
 
 void Input::latchMouseTouch() {
     const Vec2 at = mouse_.position;
+    const bool held = mouseButtons_.held[0];
     if (mouseTouchEndPending_) {
         touches_.push_back({0, TouchPhase::Ended, at, at - mouseTouchLast_});
-        mouseTouchEndPending_ = false;
-    } else if (mouseButtons_.down[0]) {
+        mouseTouchEndPending_ = mouseTouchActive_ = false;
+    } else if (!mouseTouchActive_ && (mouseButtons_.down[0] || held)) {
         touches_.push_back({0, TouchPhase::Began, at, {0, 0}});
-        mouseTouchEndPending_ = !mouseButtons_.held[0];
-    } else if (mouseButtons_.held[0]) {
+        mouseTouchActive_ = true;
+        mouseTouchEndPending_ = !held;
+    } else if (mouseTouchActive_ && held) {
         Vec2 delta = at - mouseTouchLast_;
         touches_.push_back({0, delta != Vec2(0, 0) ? TouchPhase::Moved : TouchPhase::Stationary, at, delta});
-    } else if (mouseButtons_.up[0]) {
+    } else if (mouseTouchActive_) {
         touches_.push_back({0, TouchPhase::Ended, at, at - mouseTouchLast_});
+        mouseTouchActive_ = false;
     }
     mouseTouchLast_ = at;
 }

@@ -168,6 +168,7 @@ private:
     std::map<std::pair<int64_t, int64_t>, int> fingerSlots_;
     std::vector<Touch> touches_;
     Vec2 mouseTouchLast_{0, 0};
+    bool mouseTouchActive_ = false;
     bool mouseTouchEndPending_ = false; // a click that began and ended between two frames
 
     SmoothAxis horizontal_, vertical_;

@@ -7,7 +7,10 @@
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb_truetype.h>
+#pragma GCC diagnostic pop
 
 namespace engine {
 
@@ -88,11 +91,13 @@ bool Font::bake(GlyphAtlas& atlas, int pixelSize) const {
     int width = 256, height = 256;
     for (;;) {
         alpha.assign(static_cast<size_t>(width) * height, 0);
-        stbtt_pack_context pack;
-        bool fits = stbtt_PackBegin(&pack, alpha.data(), width, height, 0, 1, nullptr) &&
-                    stbtt_PackFontRange(&pack, data_.data(), 0, static_cast<float>(pixelSize), GlyphAtlas::firstCodePoint,
-                                        GlyphAtlas::codePointCount, packed.data());
-        stbtt_PackEnd(&pack);
+        stbtt_pack_context pack{};
+        bool fits = false;
+        if (stbtt_PackBegin(&pack, alpha.data(), width, height, 0, 1, nullptr)) {
+            fits = stbtt_PackFontRange(&pack, data_.data(), 0, static_cast<float>(pixelSize), GlyphAtlas::firstCodePoint,
+                                       GlyphAtlas::codePointCount, packed.data());
+            stbtt_PackEnd(&pack);
+        }
         if (fits) break;
         if (width >= 4096 && height >= 4096) {
             Log::error("font '" + name + "': glyphs of size " + std::to_string(pixelSize) + " do not fit an atlas");

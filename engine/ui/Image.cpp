@@ -1,6 +1,7 @@
 #include "engine/ui/Image.h"
 
 #include "engine/core/Registry.h"
+#include "engine/core/World.h" // asset field bodies
 #include "engine/ui/UiDrawList.h"
 
 #include <algorithm>
