@@ -1,0 +1,123 @@
+#include "engine/EngineSetup.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSetup.h"
+#include "engine/ui/UiSetup.h"
+#include "engine/ui/UiSystem.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+
+using namespace engine;
+
+namespace {
+
+// A hidden window's GL context drawing into an offscreen frame the test reads back: the UI
+// drawn on its own, independent of the 3D renderer.
+class OffscreenSurface : public UiSurface {
+public:
+    OffscreenSurface(int width, int height) : width_(width), height_(height) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        window_ = SDL_CreateWindow("ui test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window_) return;
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) return;
+        glGenFramebuffers(1, &fbo_);
+        glGenRenderbuffers(1, &colour_);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+        ok_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    ~OffscreenSurface() override {
+        if (context_) {
+            glDeleteRenderbuffers(1, &colour_);
+            glDeleteFramebuffers(1, &fbo_);
+            SDL_GL_DeleteContext(context_);
+        }
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    bool ok() const { return ok_; }
+    bool hasContext() const override { return ok_; }
+    int drawableWidth() const override { return width_; }
+    int drawableHeight() const override { return height_; }
+    void bindFrameTarget() override {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glViewport(0, 0, width_, height_);
+    }
+    void clear(float r, float g, float b) {
+        bindFrameTarget();
+        glClearColor(r, g, b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // RGB at a pixel, origin bottom-left.
+    std::array<int, 3> pixel(int x, int y) {
+        bindFrameTarget();
+        uint8_t rgba[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return {rgba[0], rgba[1], rgba[2]};
+    }
+
+private:
+    int width_, height_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    GLuint fbo_ = 0, colour_ = 0;
+    bool ok_ = false;
+};
+
+void expectNear(std::array<int, 3> got, std::array<int, 3> want, const char* where) {
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 3) << where << " channel " << i;
+}
+
+TEST(UiDrawing, PanelSpriteAndTextAppearInTheFrame) {
+    World world;
+    registerUiComponents(world.registry());
+    installInput(world, EngineConfig{});
+    installUi(world, EngineConfig{});
+    auto owned = std::make_unique<OffscreenSurface>(640, 360); // half the reference: scale 0.5
+    OffscreenSurface& surface = *owned;
+    ASSERT_TRUE(surface.ok()) << "no GL 3.3 context: " << SDL_GetError();
+    world.system<UiSystem>()->setSurface(std::move(owned));
+
+    auto report = instantiateData(world, nlohmann::json::parse(R"({"objects": [{"name": "Canvas",
+      "components": [{"type": "Canvas"}], "children": [
+        {"name": "Panel", "components": [{"type": "UiRect", "fields": {"anchorMin": [0, 0], "anchorMax": [0.5, 1],
+            "sizeDelta": [0, 0]}}, {"type": "Image", "fields": {"color": [0.2, 0.6, 0.9, 1]}}]},
+        {"name": "Dot", "components": [{"type": "UiRect", "fields": {"anchoredPosition": [320, 0], "sizeDelta": [200, 200]}},
+            {"type": "Image", "fields": {"sprite": "circle", "color": [1, 0, 0, 1]}}]},
+        {"name": "Title", "components": [{"type": "UiRect", "fields": {"anchorMin": [0, 1], "anchorMax": [0.5, 1],
+            "pivot": [0.5, 1], "sizeDelta": [0, 120]}},
+            {"type": "Text", "fields": {"text": "HHHH", "fontSize": 100, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}}]}
+      ]}]})"),
+                                  "draw.json", nullptr, nullptr);
+    ASSERT_TRUE(report.problems.empty());
+
+    surface.clear(0, 0, 0);
+    world.frame(1.0f / 60.0f);
+
+    expectNear(surface.pixel(160, 60), {51, 153, 230}, "panel");
+    expectNear(surface.pixel(480, 180), {255, 0, 0}, "circle centre");
+    expectNear(surface.pixel(485 + 45, 180 + 45), {0, 0, 0}, "outside the circle, inside its square");
+    expectNear(surface.pixel(600, 20), {0, 0, 0}, "uncovered screen");
+
+    // Text: some pixels of the title row are white, and the panel shows between its letters.
+    int white = 0, panel = 0;
+    for (int x = 20; x < 300; ++x) {
+        auto p = surface.pixel(x, 330);
+        white += p[0] > 240 && p[1] > 240 && p[2] > 240;
+        panel += std::abs(p[0] - 51) < 4 && std::abs(p[2] - 230) < 4;
+    }
+    EXPECT_GT(white, 20);
+    EXPECT_GT(panel, 20);
+}
+
+} // namespace
