@@ -1,0 +1,37 @@
+#pragma once
+#include "engine/core/MathTypes.h"
+
+#include <epoxy/gl.h>
+#include <string>
+
+namespace engine {
+
+// A linked shader program. Uniform locations are looked up once by the code that owns it.
+class GlProgram {
+public:
+    GlProgram() = default;
+    ~GlProgram();
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    // Compiles and links; on failure returns false with the compiler's log in `error`.
+    bool build(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource, std::string& error);
+    void use() const { glUseProgram(id_); }
+    GLuint id() const { return id_; }
+    GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+
+private:
+    GLuint id_ = 0;
+};
+
+inline void setUniform(GLint at, float v) { glUniform1f(at, v); }
+inline void setUniform(GLint at, int v) { glUniform1i(at, v); }
+inline void setUniform(GLint at, const Vec2& v) { glUniform2f(at, v.x, v.y); }
+inline void setUniform(GLint at, const Vec3& v) { glUniform3f(at, v.x, v.y, v.z); }
+inline void setUniform(GLint at, const Vec4& v) { glUniform4f(at, v.x, v.y, v.z, v.w); }
+inline void setUniform(GLint at, const Color& c) { glUniform4f(at, c.r, c.g, c.b, c.a); }
+inline void setUniform(GLint at, const Mat4& m) { glUniformMatrix4fv(at, 1, GL_FALSE, &m[0][0]); }
+inline void setUniform(GLint at, const glm::mat3& m) { glUniformMatrix3fv(at, 1, GL_FALSE, &m[0][0]); }
+inline Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+} // namespace engine

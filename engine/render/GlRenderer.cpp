@@ -1,0 +1,621 @@
+#include "engine/render/GlRenderer.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/geometry/MeshData.h"
+#include "engine/render/Bloom.h"
+#include "engine/render/ColorGrading.h"
+#include "engine/render/GlShaders.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/gtc/matrix_inverse.hpp>
+
+namespace engine {
+
+namespace {
+
+constexpr int shaderLightLimit = 8;
+constexpr GLint mainTextureUnit = 0;
+constexpr GLint shadowTextureUnit = 1;
+
+struct ParticleVertex {
+    float position[3];
+    float uv[2];
+    uint8_t color[4];
+};
+
+uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+float distanceToBox(const Vec3& point, const Bounds& box) { return glm::length(point - glm::clamp(point, box.min, box.max)); }
+
+const Material& materialOf(const MeshDraw& draw, const Material& fallback) { return draw.material ? *draw.material : fallback; }
+
+Vec4 fogVector(const Environment& environment) {
+    const FogSettings& fog = environment.fog;
+    return {fog.enabled ? float(static_cast<int>(fog.mode)) : 0.0f, fog.density, fog.start, fog.end};
+}
+
+Vec3 directionFromAngles(float pitchDegrees, float yawDegrees) {
+    float pitch = glm::radians(pitchDegrees), yaw = glm::radians(yawDegrees);
+    return {std::cos(pitch) * std::sin(yaw), std::sin(pitch), std::cos(pitch) * std::cos(yaw)};
+}
+
+} // namespace
+
+void GlRenderer::SurfaceUniforms::find(const GlProgram& p) {
+    model = p.uniform("uModel");
+    normalMatrix = p.uniform("uNormalMatrix");
+    viewProjection = p.uniform("uViewProjection");
+    shadowMatrix = p.uniform("uShadowMatrix");
+    textureTransform = p.uniform("uTextureTransform");
+    color = p.uniform("uColor");
+    mainTexture = p.uniform("uMainTexture");
+    emission = p.uniform("uEmission");
+    shininess = p.uniform("uShininess");
+    specular = p.uniform("uSpecular");
+    ambient = p.uniform("uAmbient");
+    cameraPosition = p.uniform("uCameraPosition");
+    sunDirection = p.uniform("uSunDirection");
+    sunColor = p.uniform("uSunColor");
+    lightCount = p.uniform("uLightCount");
+    lightPosition = p.uniform("uLightPosition");
+    lightDirection = p.uniform("uLightDirection");
+    lightColor = p.uniform("uLightColor");
+    shadowMap = p.uniform("uShadowMap");
+    shadowStrength = p.uniform("uShadowStrength");
+    shadowTexel = p.uniform("uShadowTexel");
+    fogColor = p.uniform("uFogColor");
+    fog = p.uniform("uFog");
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
+    std::unique_ptr<GlRenderer> renderer(new GlRenderer());
+    if (!renderer->build(error)) return nullptr;
+    return renderer;
+}
+
+GlRenderer::~GlRenderer() {
+    glDeleteVertexArrays(1, &emptyVertexArray_);
+    glDeleteVertexArrays(1, &particleVertexArray_);
+    glDeleteBuffers(1, &particleVertices_);
+    glDeleteBuffers(1, &particleIndices_);
+}
+
+bool GlRenderer::build(std::string& error) {
+    const std::string screen = shaders::fullScreenVertex();
+    if (!lit_.build("lit", shaders::litVertex(), shaders::litFragment(), error) ||
+        !unlit_.build("unlit", shaders::litVertex(), shaders::unlitFragment(), error) ||
+        !shadow_.build("shadow", shaders::shadowVertex(), shaders::shadowFragment(), error) ||
+        !sky_.build("sky", screen, shaders::skyFragment(), error) ||
+        !particle_.build("particle", shaders::particleVertex(), shaders::particleFragment(), error) ||
+        !brightPass_.build("bright pass", screen, shaders::brightPassFragment(), error) ||
+        !blur_.build("blur", screen, shaders::blurFragment(), error) ||
+        !composite_.build("composite", screen, shaders::compositeFragment(), error))
+        return false;
+    litUniforms_.find(lit_);
+    unlitUniforms_.find(unlit_);
+    for (const GlProgram* program : {&lit_, &unlit_}) {
+        program->use();
+        glUniform1i(program->uniform("uMainTexture"), mainTextureUnit);
+        glUniform1i(program->uniform("uShadowMap"), shadowTextureUnit);
+    }
+    particle_.use();
+    glUniform1i(particle_.uniform("uMainTexture"), mainTextureUnit);
+    for (const GlProgram* program : {&brightPass_, &blur_}) {
+        program->use();
+        glUniform1i(program->uniform("uSource"), 0);
+    }
+    composite_.use();
+    glUniform1i(composite_.uniform("uScene"), 0);
+    glUniform1i(composite_.uniform("uBloom"), 1);
+    glUseProgram(0);
+
+    glGenVertexArrays(1, &emptyVertexArray_);
+    glGenVertexArrays(1, &particleVertexArray_);
+    glGenBuffers(1, &particleVertices_);
+    glGenBuffers(1, &particleIndices_);
+    glBindVertexArray(particleVertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVertices_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIndices_);
+    const GLsizei stride = sizeof(ParticleVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+    glBindVertexArray(0);
+
+    // A small depth texture stands in until shadows are drawn, so the shadow sampler always
+    // has a depth texture behind it.
+    shadowMap_.ensure(16);
+    defaultMaterial_ = std::make_shared<Material>(ShaderKind::Lit);
+    defaultMaterial_->name = "Default-Lit";
+    if (GLenum problem = glGetError(); problem != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(problem) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::beginFrame(int width, int height) {
+    if (++frames_ % 120 == 0) {
+        meshes_.sweep();
+        textures_.sweep();
+    }
+    frame_.ensure(width, height, 0, GlTarget::Depth::DepthStencil);
+    frame_.bind();
+    // The GUI pass may leave any of these changed.
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    shadowReady_ = false;
+}
+
+void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, FrameStats& stats) {
+    const QualitySettings& quality = scene.quality;
+    const int width = std::max(1, int(std::lround(view.pixelRect.z * quality.renderScale)));
+    const int height = std::max(1, int(std::lround(view.pixelRect.w * quality.renderScale)));
+    int samples = quality.msaaSamples;
+
+    shadowReady_ = false;
+    if (view.shadow.enabled) drawShadowMap(view, stats);
+
+    if (!scene_.ensure(width, height, samples, GlTarget::Depth::Depth) && samples > 0) {
+        samples = 0;
+        scene_.ensure(width, height, 0, GlTarget::Depth::Depth);
+    }
+    if (samples > 0) resolved_.ensure(width, height, 0, GlTarget::Depth::None);
+
+    scene_.bind();
+    glDepthMask(GL_TRUE);
+    const Color& bg = view.background;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    switch (view.clear) {
+    case ClearFlags::Sky:
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (scene.sky && scene.sky->shader == ShaderKind::Sky) drawSky(view, scene, width, height);
+        break;
+    case ClearFlags::SolidColor: glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); break;
+    case ClearFlags::Depth:
+    case ClearFlags::Nothing: {
+        // Keep what earlier cameras drew under this one's rectangle.
+        CompositeSettings copy;
+        copy.scene = frame_.colorTexture();
+        copy.sourceRect = {view.pixelRect.x / frame_.width(), view.pixelRect.y / frame_.height(),
+                           view.pixelRect.z / frame_.width(), view.pixelRect.w / frame_.height()};
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        composite(copy);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        break;
+    }
+    }
+
+    prepareSurfaces(view, scene);
+    drawMeshes(view, scene, false, stats);
+    drawMeshes(view, scene, true, stats);
+    drawParticles(view, scene, stats);
+
+    GLuint image = scene_.colorTexture();
+    if (samples > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer());
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        image = resolved_.colorTexture();
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    CompositeSettings finish;
+    finish.scene = image;
+    if (view.bloom && quality.bloom) {
+        finish.bloom = applyBloom(image, width, height, *view.bloom, stats);
+        finish.bloomIntensity = std::max(0.0f, view.bloom->intensity);
+    }
+    if (view.grading && quality.colorGrading) {
+        finish.grading = view.grading;
+        ++stats.effectPasses;
+    }
+    frame_.bind();
+    glViewport(GLint(view.pixelRect.x), GLint(view.pixelRect.y), GLsizei(view.pixelRect.z), GLsizei(view.pixelRect.w));
+    composite(finish);
+
+    ++stats.camerasDrawn;
+    stats.sceneWidth = std::max(stats.sceneWidth, width);
+    stats.sceneHeight = std::max(stats.sceneHeight, height);
+    stats.msaaSamples = std::max(stats.msaaSamples, samples);
+}
+
+void GlRenderer::drawShadowMap(const CameraView& view, FrameStats& stats) {
+    const ShadowData& shadow = view.shadow;
+    if (!shadowMap_.ensure(shadow.mapSize)) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer());
+    glViewport(0, 0, shadow.mapSize, shadow.mapSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    // Both faces cast, so open shapes (planes, quads) shadow too; the offset keeps surfaces
+    // from shadowing themselves.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    shadow_.use();
+    const GLint model = shadow_.uniform("uModel");
+    setUniform(shadow_.uniform("uViewProjection"), shadow.lightViewProjection);
+    for (const MeshDraw& caster : shadow.casters.meshes) {
+        if (!caster.castShadows || !caster.mesh || caster.mesh->indices.empty()) continue;
+        const GpuMesh& gpu = meshes_.get(caster.mesh);
+        setUniform(model, caster.model);
+        glBindVertexArray(gpu.vertexArray);
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowMatrix_ = shadow.lightViewProjection;
+    shadowReady_ = true;
+    stats.shadowMapSize = std::max(stats.shadowMapSize, shadow.mapSize);
+}
+
+void GlRenderer::drawSky(const CameraView& view, const SceneInputs& scene, int width, int height) {
+    const Material& sky = *scene.sky;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    sky_.use();
+    Mat4 rotationOnly = Mat4(glm::mat3(view.view));
+    setUniform(sky_.uniform("uInverseViewProjection"), glm::inverse(view.projection * rotationOnly));
+    for (const char* property : {"_TopColor", "_HorizonColor", "_GroundColor", "_SunColor", "_CloudColor"}) {
+        std::string uniformName = std::string("u") + (property + 1);
+        setUniform(sky_.uniform(uniformName.c_str()), rgb(sky.getColor(property, Color::black())));
+    }
+    Vec3 toSun = scene.hasSun ? -scene.sunDirection
+                              : directionFromAngles(sky.getFloat("_SunPitch", 45), sky.getFloat("_SunYaw", 0));
+    setUniform(sky_.uniform("uToSun"), glm::normalize(toSun));
+    setUniform(sky_.uniform("uSunSize"), glm::radians(sky.getFloat("_SunSize", 1.5f)));
+    setUniform(sky_.uniform("uSunGlow"), sky.getFloat("_SunGlow", 0.3f));
+    setUniform(sky_.uniform("uCloudCover"), sky.getFloat("_CloudCover", 0));
+    setUniform(sky_.uniform("uCloudSpeed"), sky.getFloat("_CloudSpeed", 0.01f));
+    setUniform(sky_.uniform("uCloudScale"), sky.getFloat("_CloudScale", 1));
+    setUniform(sky_.uniform("uStars"), sky.getFloat("_Stars", 0));
+    setUniform(sky_.uniform("uSnow"), sky.getFloat("_Snow", 0));
+    setUniform(sky_.uniform("uHaze"), sky.getFloat("_Haze", 0));
+    setUniform(sky_.uniform("uExposure"), sky.getFloat("_Exposure", 1));
+    setUniform(sky_.uniform("uTime"), scene.time);
+    setUniform(sky_.uniform("uResolution"), Vec2(width, height));
+    drawFullScreen();
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::prepareSurfaces(const CameraView& view, const SceneInputs& scene) {
+    glActiveTexture(GL_TEXTURE0 + shadowTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.depthTexture());
+    glActiveTexture(GL_TEXTURE0 + mainTextureUnit);
+    const Environment& environment = scene.environment;
+    for (auto [program, u] : {std::pair{&lit_, &litUniforms_}, std::pair{&unlit_, &unlitUniforms_}}) {
+        program->use();
+        setUniform(u->viewProjection, view.viewProjection);
+        setUniform(u->cameraPosition, view.position);
+        setUniform(u->ambient, rgb(environment.ambient));
+        setUniform(u->sunDirection, scene.sunDirection);
+        setUniform(u->sunColor, scene.hasSun ? scene.sunRadiance : Vec3(0));
+        setUniform(u->fogColor, environment.fog.color);
+        setUniform(u->fog, fogVector(environment));
+        setUniform(u->shadowMatrix, shadowMatrix_);
+        setUniform(u->shadowTexel, 1.0f / float(std::max(1, shadowMap_.size())));
+        setUniform(u->shadowStrength, 0.0f);
+        setUniform(u->lightCount, 0);
+    }
+}
+
+void GlRenderer::chooseLights(const MeshDraw& draw, const SceneInputs& scene, std::vector<const LightData*>& out) const {
+    out.clear();
+    const size_t limit = size_t(std::clamp(scene.quality.maxLightsPerObject, 0, shaderLightLimit));
+    if (limit == 0) return;
+    std::vector<std::pair<float, const LightData*>> ranked;
+    for (const LightData& light : scene.lights) {
+        float score;
+        if (light.type == LightType::Directional) {
+            score = 1e6f * light.strength;
+        } else {
+            float distance = distanceToBox(light.position, draw.bounds);
+            if (distance > light.range) continue;
+            score = light.strength / (1 + distance * distance);
+        }
+        ranked.push_back({score, &light});
+    }
+    size_t keep = std::min(limit, ranked.size());
+    std::partial_sort(ranked.begin(), ranked.begin() + keep, ranked.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = 0; i < keep; ++i) out.push_back(ranked[i].second);
+}
+
+void GlRenderer::uploadLights(const SurfaceUniforms& u, const std::vector<const LightData*>& lights) {
+    Vec4 positions[shaderLightLimit], directions[shaderLightLimit], colors[shaderLightLimit];
+    int count = 0;
+    for (const LightData* light : lights) {
+        if (count == shaderLightLimit) break;
+        positions[count] = Vec4(light->position, light->range);
+        directions[count] = Vec4(light->direction, light->cosOuter);
+        colors[count] = Vec4(light->radiance, float(static_cast<int>(light->type == LightType::Directional ? 2 : light->type == LightType::Spot ? 1 : 0)));
+        ++count;
+    }
+    setUniform(u.lightCount, count);
+    if (count == 0) return;
+    glUniform4fv(u.lightPosition, count, &positions[0].x);
+    glUniform4fv(u.lightDirection, count, &directions[0].x);
+    glUniform4fv(u.lightColor, count, &colors[0].x);
+}
+
+void GlRenderer::drawMeshes(const CameraView& view, const SceneInputs& scene, bool transparent, FrameStats& stats) {
+    const Material& fallback = *defaultMaterial_;
+    order_.clear();
+    for (const MeshDraw& draw : view.draws.meshes) {
+        if (!draw.mesh || draw.mesh->indices.empty()) continue;
+        if ((materialOf(draw, fallback).blend != BlendMode::Opaque) == transparent) order_.push_back(&draw);
+    }
+    if (order_.empty()) return;
+    if (transparent) {
+        // Far to near, so nearer glass blends over farther.
+        auto distance = [&](const MeshDraw* d) { return glm::length(d->bounds.center() - view.position); };
+        std::sort(order_.begin(), order_.end(), [&](auto* a, auto* b) { return distance(a) > distance(b); });
+    } else {
+        // Fewer state changes: group by shader, then material, then mesh.
+        std::sort(order_.begin(), order_.end(), [&](const MeshDraw* a, const MeshDraw* b) {
+            const Material &ma = materialOf(*a, fallback), &mb = materialOf(*b, fallback);
+            if (ma.shader != mb.shader) return ma.shader < mb.shader;
+            if (&ma != &mb) return &ma < &mb;
+            return a->mesh.get() < b->mesh.get();
+        });
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(transparent ? GL_FALSE : GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Our triangles wind clockwise seen from the front.
+    GLenum frontFace = GL_CW;
+    glFrontFace(frontFace);
+    if (transparent) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+
+    SurfaceState litState, unlitState;
+    const GlProgram* current = nullptr;
+    GLuint boundArray = 0;
+    BlendMode boundBlend = BlendMode::Opaque;
+    std::vector<const LightData*> chosen;
+    for (const MeshDraw* draw : order_) {
+        const Material& material = materialOf(*draw, fallback);
+        const bool lit = material.shader == ShaderKind::Lit;
+        const GlProgram& program = lit ? lit_ : unlit_;
+        const SurfaceUniforms& u = lit ? litUniforms_ : unlitUniforms_;
+        SurfaceState& state = lit ? litState : unlitState;
+        if (&program != current) {
+            program.use();
+            current = &program;
+        }
+        if (state.material != &material) {
+            state.material = &material;
+            setUniform(u.color, material.color());
+            glBindTexture(GL_TEXTURE_2D, textures_.get(material.texture));
+            setUniform(u.textureTransform, Vec4(material.textureScale, material.textureOffset));
+            if (lit) {
+                setUniform(u.emission, rgb(material.getColor("_EmissionColor", Color::black())));
+                setUniform(u.shininess, std::exp2(1.0f + 10.0f * std::clamp(material.getFloat("_Glossiness", 0.3f), 0.0f, 1.0f)));
+                setUniform(u.specular, material.getFloat("_Specular", 0.2f));
+            }
+        }
+        if (transparent && material.blend != boundBlend) {
+            boundBlend = material.blend;
+            if (boundBlend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        if (lit) {
+            float strength = shadowReady_ && draw->receiveShadows ? 1.0f : 0.0f;
+            if (strength != state.shadowStrength) {
+                state.shadowStrength = strength;
+                setUniform(u.shadowStrength, strength);
+            }
+            chooseLights(*draw, scene, chosen);
+            if (!state.lightsValid || chosen != state.lights) {
+                uploadLights(u, chosen);
+                state.lights = chosen;
+                state.lightsValid = true;
+            }
+        }
+        glm::mat3 linear(draw->model);
+        setUniform(u.model, draw->model);
+        if (lit) setUniform(u.normalMatrix, glm::inverseTranspose(linear));
+        // A mirroring scale turns the winding around.
+        GLenum wanted = glm::determinant(linear) < 0 ? GL_CCW : GL_CW;
+        if (wanted != frontFace) {
+            frontFace = wanted;
+            glFrontFace(frontFace);
+        }
+        const GpuMesh& gpu = meshes_.get(draw->mesh);
+        if (gpu.vertexArray != boundArray) {
+            boundArray = gpu.vertexArray;
+            glBindVertexArray(boundArray);
+        }
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+    glFrontFace(GL_CW);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::drawParticles(const CameraView& view, const SceneInputs& scene, FrameStats& stats) {
+    if (view.draws.particles.empty()) return;
+    std::vector<const ParticleSystem*> systems = view.draws.particles;
+    auto distance = [&](const ParticleSystem* s) { return glm::length(s->transform().position() - view.position); };
+    std::sort(systems.begin(), systems.end(), [&](auto* a, auto* b) { return distance(a) > distance(b); });
+
+    const Vec3 right(view.view[0][0], view.view[1][0], view.view[2][0]);
+    const Vec3 up(view.view[0][1], view.view[1][1], view.view[2][1]);
+    const Vec3 forward(view.view[0][2], view.view[1][2], view.view[2][2]);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    particle_.use();
+    setUniform(particle_.uniform("uViewProjection"), view.viewProjection);
+    setUniform(particle_.uniform("uCameraPosition"), view.position);
+    setUniform(particle_.uniform("uFogColor"), scene.environment.fog.color);
+    setUniform(particle_.uniform("uFog"), fogVector(scene.environment));
+    const GLint tint = particle_.uniform("uTint"), additive = particle_.uniform("uAdditive");
+    glBindVertexArray(particleVertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVertices_);
+
+    std::vector<ParticleVertex> vertices;
+    std::vector<size_t> order;
+    for (const ParticleSystem* system : systems) {
+        const auto& particles = system->particles();
+        if (particles.empty()) continue;
+        order.resize(particles.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        if (!system->additive) {
+            auto depth = [&](size_t i) { return glm::dot(particles[i].position - view.position, forward); };
+            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return depth(a) > depth(b); });
+        }
+        vertices.clear();
+        for (size_t i : order) {
+            const Particle& p = particles[i];
+            Color c = system->colorAt(p);
+            float half = system->sizeAt(p) * 0.5f;
+            const uint8_t rgba[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+            const Vec2 corners[4] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+            for (const Vec2& corner : corners) {
+                Vec3 at = p.position + (right * corner.x + up * corner.y) * half;
+                vertices.push_back({{at.x, at.y, at.z}, {corner.x * 0.5f + 0.5f, corner.y * 0.5f + 0.5f}, {rgba[0], rgba[1], rgba[2], rgba[3]}});
+            }
+        }
+        const size_t quads = order.size();
+        if (quads > particleIndexCapacity_) {
+            particleIndexCapacity_ = std::max(quads, particleIndexCapacity_ * 2);
+            std::vector<uint32_t> indices;
+            indices.reserve(particleIndexCapacity_ * 6);
+            for (uint32_t q = 0; q < particleIndexCapacity_; ++q)
+                indices.insert(indices.end(), {4 * q, 4 * q + 1, 4 * q + 2, 4 * q, 4 * q + 2, 4 * q + 3});
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+        }
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(ParticleVertex)), vertices.data(), GL_STREAM_DRAW);
+        if (system->additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        setUniform(tint, system->material ? system->material->color() : Color::white());
+        setUniform(additive, system->additive ? 1.0f : 0.0f);
+        glBindTexture(GL_TEXTURE_2D, textures_.get(system->material ? system->material->texture : nullptr));
+        glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+GLuint GlRenderer::applyBloom(GLuint source, int width, int height, const Bloom& bloom, FrameStats& stats) {
+    const int halfWidth = std::max(1, width / 2), halfHeight = std::max(1, height / 2);
+    bloomA_.ensure(halfWidth, halfHeight, 0, GlTarget::Depth::None);
+    bloomB_.ensure(halfWidth, halfHeight, 0, GlTarget::Depth::None);
+    glActiveTexture(GL_TEXTURE0);
+    bloomA_.bind();
+    brightPass_.use();
+    setUniform(brightPass_.uniform("uThreshold"), std::clamp(bloom.threshold, 0.0f, 0.999f));
+    glBindTexture(GL_TEXTURE_2D, source);
+    drawFullScreen();
+    blur_.use();
+    const GLint step = blur_.uniform("uStep");
+    const int passes = std::clamp(bloom.blurPasses, 1, 8);
+    for (int pass = 0; pass < passes; ++pass) {
+        bloomB_.bind();
+        setUniform(step, Vec2(1.0f / halfWidth, 0));
+        glBindTexture(GL_TEXTURE_2D, bloomA_.colorTexture());
+        drawFullScreen();
+        bloomA_.bind();
+        setUniform(step, Vec2(0, 1.0f / halfHeight));
+        glBindTexture(GL_TEXTURE_2D, bloomB_.colorTexture());
+        drawFullScreen();
+    }
+    stats.effectPasses += 1 + 2 * passes;
+    return bloomA_.colorTexture();
+}
+
+void GlRenderer::composite(const CompositeSettings& settings) {
+    composite_.use();
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, settings.bloom ? settings.bloom : textures_.white());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, settings.scene);
+    setUniform(composite_.uniform("uSourceRect"), settings.sourceRect);
+    setUniform(composite_.uniform("uBloomIntensity"), settings.bloom ? settings.bloomIntensity : 0.0f);
+    const ColorGrading* grading = settings.grading;
+    setUniform(composite_.uniform("uGrading"), grading ? 1.0f : 0.0f);
+    if (grading) {
+        setUniform(composite_.uniform("uExposure"), grading->exposure);
+        setUniform(composite_.uniform("uContrast"), grading->contrast);
+        setUniform(composite_.uniform("uSaturation"), grading->saturation);
+        setUniform(composite_.uniform("uGamma"), grading->gamma);
+        setUniform(composite_.uniform("uLift"), rgb(grading->lift));
+        setUniform(composite_.uniform("uGain"), rgb(grading->gain));
+        setUniform(composite_.uniform("uTint"), rgb(grading->tint));
+    }
+    drawFullScreen();
+}
+
+void GlRenderer::drawFullScreen() {
+    glBindVertexArray(emptyVertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::endScene() {
+    bindFrameTarget();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::bindFrameTarget() { frame_.bind(); }
+
+void GlRenderer::blitToWindow(int windowWidth, int windowHeight) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    bool sameSize = windowWidth == frame_.width() && windowHeight == frame_.height();
+    glBlitFramebuffer(0, 0, frame_.width(), frame_.height(), 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.framebuffer());
+}
+
+bool GlRenderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
+    width = frame_.width();
+    height = frame_.height();
+    if (!frame_.framebuffer() || width <= 0 || height <= 0) return false;
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.framebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    const size_t row = static_cast<size_t>(width) * 4;
+    rgba.resize(bottomUp.size());
+    for (int y = 0; y < height; ++y) std::copy_n(&bottomUp[(height - 1 - y) * row], row, &rgba[y * row]);
+    return glGetError() == GL_NO_ERROR;
+}
+
+} // namespace engine

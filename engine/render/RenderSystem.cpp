@@ -1,0 +1,309 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Bloom.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ColorGrading.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/GlWindow.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ViewData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+struct RenderSystem::Candidate {
+    std::shared_ptr<Renderer> renderer;
+    Bounds bounds;
+    bool hasBounds = false;
+    bool seen = false;
+};
+
+namespace {
+
+// Casters up to this far behind the shadowed region (towards the light) still cast into it.
+constexpr float shadowCasterReach = 150;
+
+template <class T>
+void addOnce(std::vector<T*>& list, T& item) {
+    if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
+}
+
+template <class T>
+bool removeFrom(std::vector<T*>& list, T& item) {
+    auto found = std::find(list.begin(), list.end(), &item);
+    if (found == list.end()) return false;
+    list.erase(found);
+    return true;
+}
+
+bool usable(const Component& c) { return !c.isDestroyed() && c.isActiveAndEnabled(); }
+
+float distanceToBox(const Vec3& point, const Bounds& box) { return glm::length(point - glm::clamp(point, box.min, box.max)); }
+
+// An orthographic view of the light around the part of the camera's view that gets shadows.
+Mat4 fitShadow(const Camera& camera, const Vec3& lightDirection, float distance, int mapSize) {
+    const float nearPlane = camera.nearClipPlane;
+    const float farPlane = std::max(nearPlane + 1, std::min(distance, camera.farClipPlane));
+    const float tanY = std::tan(glm::radians(camera.fieldOfView) * 0.5f), tanX = tanY * camera.effectiveAspect();
+    const float middle = (nearPlane + farPlane) * 0.5f;
+    const Vec3 centre = camera.transform().position() + camera.transform().forward() * middle;
+    const float radius = glm::length(Vec3(tanX * farPlane, tanY * farPlane, farPlane - middle));
+    const Vec3 up = std::abs(lightDirection.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 rotation = glm::lookAtLH(Vec3(0), lightDirection, up);
+    // Whole texels only, so shadow edges do not crawl as the camera moves.
+    Vec3 lightSpaceCentre = Vec3(rotation * Vec4(centre, 1));
+    const float texel = 2 * radius / float(mapSize);
+    lightSpaceCentre.x = std::floor(lightSpaceCentre.x / texel) * texel;
+    lightSpaceCentre.y = std::floor(lightSpaceCentre.y / texel) * texel;
+    const Mat4 view = glm::translate(Mat4(1), -lightSpaceCentre) * rotation;
+    return glm::orthoLH_NO(-radius, radius, -radius, radius, -radius - shadowCasterReach, radius) * view;
+}
+
+} // namespace
+
+RenderSystem::RenderSystem(World& world, const EngineConfig& config) : world_(world), config_(config) {
+    std::string problems;
+    environment_ = Environment::fromJson(world.sceneSettings(), problems);
+    if (config.headless) return;
+    std::string error;
+    window_ = GlWindow::open(config, world.screen().width, world.screen().height, error);
+    if (window_) {
+        renderer_ = GlRenderer::create(error);
+        if (!renderer_) window_.reset();
+    }
+    if (!renderer_) {
+        Log::error("rendering is off: " + error);
+        return;
+    }
+    Log::info(std::string("rendering with OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+}
+
+RenderSystem::~RenderSystem() {
+    renderer_.reset();
+    window_.reset();
+}
+
+bool RenderSystem::hasContext() const { return renderer_ != nullptr; }
+
+int RenderSystem::drawableWidth() const {
+    if (!window_ || config_.offscreen) return world_.screen().width;
+    int width = 0, height = 0;
+    window_->drawableSize(width, height);
+    return width;
+}
+
+int RenderSystem::drawableHeight() const {
+    if (!window_ || config_.offscreen) return world_.screen().height;
+    int width = 0, height = 0;
+    window_->drawableSize(width, height);
+    return height;
+}
+
+SDL_Window* RenderSystem::window() const { return window_ ? window_->window() : nullptr; }
+
+void RenderSystem::bindFrameTarget() {
+    if (renderer_) renderer_->bindFrameTarget();
+}
+
+QualitySettings RenderSystem::quality() const { return QualitySettings::forLevel(world_.qualityLevel()); }
+
+bool RenderSystem::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
+    return renderer_ && renderer_->readFrame(rgba, width, height);
+}
+
+void RenderSystem::add(Renderer& renderer) { addOnce(renderers_, renderer); }
+
+void RenderSystem::remove(Renderer& renderer) {
+    if (!removeFrom(renderers_, renderer)) return;
+    if (renderer.visible_) {
+        renderer.visible_ = false;
+        leftWhileVisible_.push_back(renderer.weak_from_this());
+    }
+}
+
+void RenderSystem::add(Camera& camera) { addOnce(cameras_, camera); }
+void RenderSystem::remove(Camera& camera) { removeFrom(cameras_, camera); }
+void RenderSystem::add(Light& light) { addOnce(lights_, light); }
+void RenderSystem::remove(Light& light) { removeFrom(lights_, light); }
+
+void RenderSystem::applyScreenSettings() {
+    ScreenSettings& screen = world_.screen();
+    if (window_ && !config_.offscreen) {
+        if (screen.changed) {
+            window_->apply(screen.width, screen.height, screen.fullScreen);
+        } else {
+            // The player may resize the window: the screen reports what there is.
+            window_->drawableSize(screen.width, screen.height);
+        }
+    }
+    screen.changed = false;
+}
+
+std::vector<Camera*> RenderSystem::camerasInDrawOrder() const {
+    std::vector<Camera*> out;
+    for (Camera* camera : cameras_)
+        if (usable(*camera)) out.push_back(camera);
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+void RenderSystem::deliverVisibility(Renderer& renderer, bool nowVisible) {
+    // A copy: a callback may add or remove components.
+    const auto components = renderer.gameObject().components();
+    for (const auto& component : components) {
+        if (component->isDestroyed() || !component->enabled()) continue;
+        if (nowVisible) world_.safeCall(*component, "onBecameVisible", [&] { component->onBecameVisible(); });
+        else world_.safeCall(*component, "onBecameInvisible", [&] { component->onBecameInvisible(); });
+    }
+}
+
+void RenderSystem::render(World&) {
+    applyScreenSettings();
+    const QualitySettings settings = quality();
+    const std::vector<Camera*> cameras = camerasInDrawOrder();
+
+    std::vector<Candidate> candidates;
+    candidates.reserve(renderers_.size());
+    for (Renderer* renderer : renderers_) {
+        if (!usable(*renderer)) continue;
+        Candidate candidate;
+        candidate.renderer = std::static_pointer_cast<Renderer>(renderer->shared_from_this());
+        candidate.hasBounds = renderer->worldBounds(candidate.bounds);
+        candidates.push_back(std::move(candidate));
+    }
+
+    std::vector<std::vector<size_t>> visible(cameras.size());
+    for (size_t c = 0; c < cameras.size(); ++c) {
+        const Camera& camera = *cameras[c];
+        const Frustum frustum(camera.viewProjection());
+        const Vec3 eye = camera.transform().position();
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            Candidate& candidate = candidates[i];
+            if (!candidate.hasBounds) continue;
+            const int layer = candidate.renderer->gameObject().layer;
+            if (!camera.seesLayer(layer)) continue;
+            if (distanceToBox(eye, candidate.bounds) > camera.cullDistanceFor(layer)) continue;
+            if (!frustum.intersects(candidate.bounds)) continue;
+            visible[c].push_back(i);
+            candidate.seen = true;
+        }
+    }
+
+    stats_ = {};
+    stats_.frameWidth = drawableWidth();
+    stats_.frameHeight = drawableHeight();
+
+    // Visibility changes come before drawing.
+    auto departed = std::move(leftWhileVisible_);
+    leftWhileVisible_.clear();
+    for (auto& weak : departed)
+        if (auto component = weak.lock(); component && !component->isDestroyed())
+            deliverVisibility(static_cast<Renderer&>(*component), false);
+    for (Candidate& candidate : candidates) {
+        Renderer& renderer = *candidate.renderer;
+        if (candidate.seen) ++stats_.visibleRenderers;
+        if (renderer.isDestroyed() || candidate.seen == renderer.visible_) continue;
+        renderer.visible_ = candidate.seen;
+        deliverVisibility(renderer, candidate.seen);
+    }
+
+    if (!renderer_) return;
+    renderer_->beginFrame(stats_.frameWidth, stats_.frameHeight);
+    const Light* sun = nullptr;
+    const SceneInputs scene = gatherScene(settings, sun);
+    for (size_t c = 0; c < cameras.size(); ++c) {
+        if (!usable(*cameras[c])) continue;
+        renderer_->drawCamera(makeView(*cameras[c], candidates, visible[c], sun, settings), scene, stats_);
+    }
+    renderer_->endScene();
+}
+
+SceneInputs RenderSystem::gatherScene(const QualitySettings& quality, const Light*& sun) const {
+    SceneInputs scene;
+    scene.environment = environment_;
+    scene.quality = quality;
+    scene.sky = std::dynamic_pointer_cast<Material>(world_.sky());
+    scene.time = world_.time().time();
+    // The sun is the strongest directional light, one that casts shadows first.
+    sun = nullptr;
+    for (const Light* light : lights_) {
+        if (!usable(*light) || light->type != LightType::Directional) continue;
+        if (!sun || std::pair(light->shadows, light->intensity) > std::pair(sun->shadows, sun->intensity)) sun = light;
+    }
+    if (sun) {
+        scene.hasSun = true;
+        scene.sunDirection = glm::normalize(sun->direction());
+        scene.sunRadiance = rgb(sun->color) * sun->intensity;
+    }
+    for (const Light* light : lights_) {
+        if (light == sun || !usable(*light)) continue;
+        LightData data;
+        data.type = light->type;
+        data.position = light->position();
+        data.direction = glm::normalize(light->direction());
+        data.radiance = rgb(light->color) * light->intensity;
+        data.range = std::max(0.01f, light->range);
+        data.cosOuter = std::cos(glm::radians(std::clamp(light->spotAngle, 1.0f, 179.0f) * 0.5f));
+        data.strength = light->intensity * std::max({light->color.r, light->color.g, light->color.b});
+        scene.lights.push_back(data);
+    }
+    return scene;
+}
+
+CameraView RenderSystem::makeView(Camera& camera, const std::vector<Candidate>& candidates, const std::vector<size_t>& visible,
+                                  const Light* sun, const QualitySettings& quality) const {
+    CameraView view;
+    view.pixelRect = camera.pixelRect();
+    view.view = camera.viewMatrix();
+    view.projection = camera.projectionMatrix();
+    view.viewProjection = view.projection * view.view;
+    view.position = camera.transform().position();
+    view.clear = camera.clearFlags;
+    view.background = camera.backgroundColor;
+    const Frustum frustum(view.viewProjection);
+    for (size_t index : visible) {
+        const Renderer& renderer = *candidates[index].renderer;
+        if (usable(renderer)) renderer.collectDraws(view.draws, frustum);
+    }
+    if (auto* bloom = camera.getComponent<Bloom>(); bloom && bloom->enabled()) view.bloom = bloom;
+    if (auto* grading = camera.getComponent<ColorGrading>(); grading && grading->enabled()) view.grading = grading;
+
+    if (sun && sun->shadows && quality.shadowMapSize > 0) {
+        ShadowData& shadow = view.shadow;
+        shadow.enabled = true;
+        shadow.mapSize = quality.shadowMapSize;
+        shadow.lightViewProjection = fitShadow(camera, glm::normalize(sun->direction()), quality.shadowDistance, shadow.mapSize);
+        const Frustum lightVolume(shadow.lightViewProjection);
+        for (const Candidate& candidate : candidates) {
+            const Renderer& renderer = *candidate.renderer;
+            if (!candidate.hasBounds || !renderer.castShadows || !usable(renderer)) continue;
+            if (lightVolume.intersects(candidate.bounds)) renderer.collectDraws(shadow.casters, lightVolume);
+        }
+    }
+    return view;
+}
+
+void RenderSystem::endFrame(World&) {
+    if (!renderer_ || !window_ || config_.offscreen) return;
+    int width = 0, height = 0;
+    window_->drawableSize(width, height);
+    renderer_->blitToWindow(width, height);
+    window_->swap();
+}
+
+void RenderSystem::sceneLoaded(World& world) {
+    std::string problems;
+    environment_ = Environment::fromJson(world.sceneSettings(), problems);
+    if (!problems.empty()) Log::error(world.activeSceneName() + ": " + problems);
+}
+
+} // namespace engine

@@ -1,0 +1,16 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+void Renderer::onEnable() {
+    if (auto* system = world().system<RenderSystem>()) system->add(*this);
+}
+
+void Renderer::onDisable() {
+    if (auto* system = world().system<RenderSystem>()) system->remove(*this);
+}
+
+} // namespace engine

@@ -1,0 +1,124 @@
+#include "engine/render/Terrain.h"
+
+#include "engine/core/World.h"
+#include "engine/geometry/Heightfield.h"
+#include "engine/geometry/MeshData.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Material.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+Color Terrain::colorForHeight(float height) const {
+    size_t stops = std::min(colorHeights.size(), heightColors.size());
+    if (stops == 0) return Color::white();
+    if (height <= colorHeights[0]) return heightColors[0];
+    for (size_t k = 1; k < stops; ++k) {
+        if (height > colorHeights[k]) continue;
+        float span = colorHeights[k] - colorHeights[k - 1];
+        float t = span > 0 ? (height - colorHeights[k - 1]) / span : 1;
+        const Color &a = heightColors[k - 1], &b = heightColors[k];
+        return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+    }
+    return heightColors[stops - 1];
+}
+
+void Terrain::refresh() const {
+    if (!heightfield || heightfield->resolution < 2) {
+        chunks_.clear();
+        builtFrom_ = nullptr;
+        return;
+    }
+    if (builtFrom_ == heightfield.get() && builtRevision_ == heightfield->revision) return;
+    chunks_.clear();
+    const Heightfield& field = *heightfield;
+    const int last = field.resolution - 1;
+    const int step = std::max(2, chunkSamples) - 1;
+    const float cellX = field.size.x / last, cellZ = field.size.z / last;
+    const float tiling = textureTiling > 0 ? textureTiling : 1;
+    for (int j0 = 0; j0 < last; j0 += step) {
+        for (int i0 = 0; i0 < last; i0 += step) {
+            const int i1 = std::min(i0 + step, last), j1 = std::min(j0 + step, last);
+            const int columns = i1 - i0 + 1;
+            Chunk chunk;
+            chunk.mesh = std::make_shared<MeshData>();
+            MeshData& mesh = *chunk.mesh;
+            for (int j = j0; j <= j1; ++j) {
+                for (int i = i0; i <= i1; ++i) {
+                    float x = i * cellX, z = j * cellZ, h = field.at(i, j);
+                    mesh.positions.push_back({x, h, z});
+                    mesh.normals.push_back(field.normal(x, z));
+                    mesh.uvs.push_back({x / tiling, z / tiling});
+                    Color c = colorForHeight(h);
+                    mesh.colors.push_back({c.r, c.g, c.b, c.a});
+                }
+            }
+            // Clockwise seen from above, as the plane primitive.
+            for (int j = 0; j < j1 - j0; ++j) {
+                for (int i = 0; i < i1 - i0; ++i) {
+                    uint32_t bottomLeft = j * columns + i, topLeft = (j + 1) * columns + i;
+                    mesh.indices.insert(mesh.indices.end(), {bottomLeft, topLeft, topLeft + 1, bottomLeft, topLeft + 1, bottomLeft + 1});
+                }
+            }
+            ++mesh.revision;
+            chunk.localBounds = {mesh.boundsMin(), mesh.boundsMax()};
+            chunks_.push_back(std::move(chunk));
+        }
+    }
+    builtFrom_ = heightfield.get();
+    builtRevision_ = heightfield->revision;
+}
+
+size_t Terrain::chunkCount() const {
+    refresh();
+    return chunks_.size();
+}
+
+bool Terrain::worldBounds(Bounds& out) const {
+    if (!heightfield || heightfield->resolution < 2) return false;
+    if (boundsFrom_ != heightfield.get() || boundsRevision_ != heightfield->revision) {
+        heightRange_ = {heightfield->minHeight(), heightfield->maxHeight()};
+        boundsFrom_ = heightfield.get();
+        boundsRevision_ = heightfield->revision;
+    }
+    // Terrain follows its object's position only, never its rotation or scale.
+    Vec3 origin = transform().position();
+    out = {origin + Vec3(0, heightRange_.x, 0), origin + Vec3(heightfield->size.x, heightRange_.y, heightfield->size.z)};
+    return true;
+}
+
+std::shared_ptr<Material> Terrain::drawnMaterial() const {
+    if (material) return material;
+    if (!colorMaterial_) colorMaterial_ = std::make_shared<Material>(ShaderKind::Lit);
+    colorMaterial_->setColor(color);
+    return colorMaterial_;
+}
+
+void Terrain::collectDraws(DrawList& list, const Frustum& view) const {
+    refresh();
+    const Vec3 origin = transform().position();
+    const Mat4 model = glm::translate(Mat4(1), origin);
+    auto shared = drawnMaterial();
+    for (const Chunk& chunk : chunks_) {
+        Bounds bounds{chunk.localBounds.min + origin, chunk.localBounds.max + origin};
+        if (!view.intersects(bounds)) continue;
+        list.meshes.push_back({chunk.mesh, shared, model, bounds, castShadows, receiveShadows});
+    }
+}
+
+void Terrain::describe(Registry& registry) {
+    registry.add<Terrain>("Terrain")
+        .field("heightfield", &Terrain::heightfield)
+        .field("material", &Terrain::material)
+        .field("color", &Terrain::color)
+        .field("colorHeights", &Terrain::colorHeights)
+        .field("heightColors", &Terrain::heightColors)
+        .field("textureTiling", &Terrain::textureTiling)
+        .field("chunkSamples", &Terrain::chunkSamples)
+        .field<bool>("castShadows", &Terrain::castShadows)
+        .field<bool>("receiveShadows", &Terrain::receiveShadows);
+}
+
+} // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+#include "engine/core/MathTypes.h"
+#include "engine/render/Renderer.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Heightfield;
+class Material;
+class MeshData;
+class Registry;
+
+// Draws a heightfield from the object's position (sample (0, 0) there), in square chunks so
+// only the parts in view are drawn. Vertex colour may follow height: `colorHeights[k]` metres
+// take `heightColors[k]`, blended in between; the material (or `color`) multiplies it.
+class Terrain : public Renderer {
+public:
+    std::shared_ptr<Heightfield> heightfield;
+    std::shared_ptr<Material> material;
+    Color color = Color::white();
+    std::vector<float> colorHeights;
+    std::vector<Color> heightColors;
+    float textureTiling = 10;    // metres per texture repeat
+    int chunkSamples = 65;       // samples per chunk side
+
+    Terrain() { castShadows = false; }
+
+    bool worldBounds(Bounds& out) const override;
+    void collectDraws(DrawList& list, const Frustum& view) const override;
+    // Rebuilds the chunk meshes if the heightfield changed since the last build.
+    void refresh() const;
+    size_t chunkCount() const;
+
+    static void describe(Registry& registry);
+
+private:
+    struct Chunk {
+        std::shared_ptr<MeshData> mesh;
+        Bounds localBounds;
+    };
+    Color colorForHeight(float height) const;
+    std::shared_ptr<Material> drawnMaterial() const;
+    mutable std::vector<Chunk> chunks_;
+    mutable const Heightfield* builtFrom_ = nullptr;
+    mutable uint64_t builtRevision_ = ~0ull;
+    mutable std::shared_ptr<Material> colorMaterial_;
+    mutable Vec2 heightRange_{0, 0};
+    mutable const Heightfield* boundsFrom_ = nullptr;
+    mutable uint64_t boundsRevision_ = ~0ull;
+};
+
+} // namespace engine
