@@ -56,6 +56,8 @@ const std::vector<KeyInfo>& keyTable() {
 }
 
 Key keyFromScancode(SDL_Scancode code) {
+    // A phone's back button is the game's Escape.
+    if (code == SDL_SCANCODE_AC_BACK) return Key::Escape;
     for (auto& k : keyTable())
         if (k.scancode == code) return k.key;
     return Key::None;
