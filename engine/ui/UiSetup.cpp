@@ -5,7 +5,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Font.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RenderSurface.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -34,7 +36,9 @@ void installUiAssets(World& world) {
 
 void installUi(World& world, const EngineConfig&) {
     installUiAssets(world);
-    world.addSystem(std::make_unique<UiSystem>(world));
+    auto& ui = world.addSystem(std::make_unique<UiSystem>(world));
+    // Installed after the renderer, so its frame is there to draw over.
+    if (auto* renderer = world.system<RenderSystem>()) ui.setSurface(std::make_unique<RenderSurface>(*renderer));
 }
 
 } // namespace engine
