@@ -1,9 +1,36 @@
 #include "game/GameSetup.h"
 
 #include "engine/core/World.h"
+#include "game/menus/LevelSelection.h"
+#include "game/menus/LoadMenu.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/Modes_Manager.h"
+#include "game/menus/Truckselect.h"
+#include "game/menus/disableload.h"
+#include "game/menus/loadingads.h"
+#include "game/menus/mainmenu_component.h"
+#include "game/menus/music.h"
+#include "game/menus/truckSlect.h"
+#include "game/presentation/MainUtility.h"
+#include "game/route/GamePlay.h"
+#include "game/route/changecontrol.h"
 
 namespace game {
 
-void registerGameComponents(engine::Registry&) {}
+void registerGameComponents(engine::Registry& registry) {
+    GamePlay::registerClass(registry);
+    changecontrol::registerClass(registry);
+    Truckselect::registerClass(registry);
+    LevelSelection::registerClass(registry);
+    truckSlect::registerClass(registry);
+    Modes_Manager::registerClass(registry);
+    mainmenu::registerClass(registry);
+    MainMenu::registerClass(registry);
+    LoadMenu::registerClass(registry);
+    loadingads::registerClass(registry);
+    disableload::registerClass(registry);
+    music::registerClass(registry);
+    MainUtility::registerClass(registry);
+}
 
 } // namespace game

@@ -1,0 +1,79 @@
+#include "game/presentation/MainUtility.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/render/Camera.h"
+#include "game/menus/saved_state.h"
+#include "platform/browser/Browser.h"
+
+namespace game {
+
+namespace {
+engine::GameObject& required(engine::GameObject* target) {
+    if (!target) throw engine::MissingReference("no scene object given");
+    return *target;
+}
+} // namespace
+
+void MainUtility::awake() {
+    setUpDisplay();
+    writeFirstRunDefaults();
+}
+
+void MainUtility::setUpDisplay() {
+    world().setResolution(xResolution, yResolution, true);
+    if (auto* camera = engine::Camera::main(world())) camera->aspect = kMenuAspect;
+}
+
+void MainUtility::writeFirstRunDefaults() {
+    engine::PreferenceStore& store = world().prefs();
+    if (saved_state::flag(store, saved_state::kFirstRun)) return;
+    store.setInt(saved_state::kFirstRun, saved_state::kOn);
+    store.setInt(saved_state::levelKey(0), saved_state::kOn);
+    store.setInt(saved_state::kAmbientSound, saved_state::kOn);
+    store.setInt(saved_state::kSea, saved_state::kOn);
+    store.setInt(saved_state::truckKey(0), saved_state::kOn);
+    store.setInt(saved_state::kColorGrading, saved_state::kOn);
+    store.setFloat(saved_state::kViewDistance, kFirstRunViewDistance);
+    store.setInt(saved_state::kCoins, startingScore);
+}
+
+void MainUtility::update() { developerKeys(); }
+
+void MainUtility::developerKeys() {
+    auto* input = world().system<engine::Input>();
+    if (!input) return; // a world without input has no keys to press
+    engine::PreferenceStore& store = world().prefs();
+    if (input->getKeyDown(engine::Key::H)) {
+        store.deleteAll();
+        engine::Log::debug("developer key H: PreferenceStore::deleteAll, every saved key removed");
+    }
+    if (input->getKeyDown(engine::Key::E)) store.setInt(saved_state::kCoins, store.getInt(saved_state::kCoins) + kDeveloperCoins);
+}
+
+void MainUtility::Exit() { world().quit(); }
+void MainUtility::SetTrue(engine::GameObject* target) { required(target).setActive(true); }
+void MainUtility::SetFalse(engine::GameObject* target) { required(target).setActive(false); }
+void MainUtility::ToggleObject(engine::GameObject* target) {
+    engine::GameObject& object = required(target);
+    object.setActive(!object.activeSelf());
+}
+void MainUtility::LoadLevel(std::string name) { world().loadScene(name); }
+void MainUtility::OpenURL(std::string val) { platform::openUrl(val); }
+
+void MainUtility::registerClass(engine::Registry& registry) {
+    registry.add<MainUtility>("MainUtility")
+        .field("startingScore", &MainUtility::startingScore)
+        .field("xResolution", &MainUtility::xResolution)
+        .field("yResolution", &MainUtility::yResolution)
+        .op("Exit", &MainUtility::Exit)
+        .op("SetTrue", &MainUtility::SetTrue)
+        .op("SetFalse", &MainUtility::SetFalse)
+        .op("ToggleObject", &MainUtility::ToggleObject)
+        .op("LoadLevel", &MainUtility::LoadLevel)
+        .op("OpenURL", &MainUtility::OpenURL);
+}
+
+} // namespace game

@@ -1,0 +1,44 @@
+#pragma once
+#include "engine/core/Component.h"
+
+#include <string>
+
+namespace engine {
+class GameObject;
+class Registry;
+}
+
+namespace game {
+
+// In the main menu: on creation it sets the menu's screen and writes the first-run defaults
+// (once, until the store is cleared); every frame it serves the developer keys H (clear the
+// store) and E (+14000 coins); its operations are small generic button handlers.
+class MainUtility : public engine::Component {
+public:
+    int startingScore = 1400;
+    int xResolution = 1280;
+    int yResolution = 720;
+
+    static constexpr int kDeveloperCoins = 14000;
+    static constexpr float kMenuAspect = 16.0f / 9.0f;
+    static constexpr float kFirstRunViewDistance = 430.0f;
+
+    void awake() override;
+    void update() override;
+
+    void Exit();
+    void SetTrue(engine::GameObject* target);
+    void SetFalse(engine::GameObject* target);
+    void ToggleObject(engine::GameObject* target);
+    void LoadLevel(std::string name);
+    void OpenURL(std::string val);
+
+    static void registerClass(engine::Registry& registry);
+
+private:
+    void setUpDisplay();
+    void writeFirstRunDefaults();
+    void developerKeys();
+};
+
+} // namespace game
