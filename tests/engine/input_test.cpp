@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSetup.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -212,6 +213,38 @@ TEST_F(InputTest, AccelerationIsEmulatedByTiltAndCanBeInjected) {
     input->clearInjectedAcceleration();
     frame();
     EXPECT_GT(input->acceleration().x, 0.5f); // back to the tilt of "Horizontal"
+}
+
+} // namespace
+
+namespace {
+
+// Real SDL events, pushed into SDL's own queue, take the same path as injected ones.
+TEST(InputDevices, SdlEventsBecomeKeysAndQuit) {
+    World world;
+    auto& input = world.addSystem(std::make_unique<Input>(true));
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_R;
+    ASSERT_EQ(SDL_PushEvent(&key), 1) << SDL_GetError();
+    world.frame(1.0f / 60.0f);
+    EXPECT_TRUE(input.getKeyDown(Key::R));
+
+    key.key.repeat = 1; // auto-repeat is no new press
+    SDL_PushEvent(&key);
+    world.frame(1.0f / 60.0f);
+    EXPECT_FALSE(input.getKeyDown(Key::R));
+    EXPECT_TRUE(input.getKey(Key::R));
+
+    key.type = SDL_KEYUP;
+    key.key.repeat = 0;
+    SDL_PushEvent(&key);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    world.frame(1.0f / 60.0f);
+    EXPECT_TRUE(input.getKeyUp(Key::R));
+    EXPECT_TRUE(world.quitRequested());
 }
 
 } // namespace
