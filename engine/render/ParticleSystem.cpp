@@ -50,21 +50,24 @@ void ParticleSystem::simulate(float seconds) {
         return;
     }
     emitDebt_ += std::max(0.0f, rate) * seconds;
-    while (emitDebt_ >= 1) {
+    // A hair under one, so steady rates do not lose a particle to rounding.
+    while (emitDebt_ >= 1 - 1e-4f) {
         emitDebt_ -= 1;
         if (int(particles_.size()) >= maxParticles) {
             emitDebt_ = 0;
             break;
         }
-        spawnOne();
+        // Born part way through the step: start it as far along as it would be by now, so a
+        // moving stream comes out even rather than in clumps.
+        spawnOne(std::clamp(emitDebt_ / std::max(rate, 1e-6f), 0.0f, seconds));
     }
 }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count && int(particles_.size()) < maxParticles; ++i) spawnOne();
+    for (int i = 0; i < count && int(particles_.size()) < maxParticles; ++i) spawnOne(0);
 }
 
-void ParticleSystem::spawnOne() {
+void ParticleSystem::spawnOne(float age) {
     const Quat rotation = transform().rotation();
     Particle p;
     p.position = transform().position();
@@ -83,6 +86,8 @@ void ParticleSystem::spawnOne() {
     }
     p.velocity = rotation * direction * speed;
     p.lifetime = std::max(0.01f, lifetime * (0.8f + 0.2f * uniform01(random_)));
+    p.age = age;
+    p.position += p.velocity * age;
     particles_.push_back(p);
 }
 

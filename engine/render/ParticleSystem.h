@@ -68,7 +68,7 @@ public:
     static void describe(Registry& registry);
 
 private:
-    void spawnOne();
+    void spawnOne(float age);
     std::vector<Particle> particles_;
     float emitDebt_ = 0;
     std::minstd_rand random_{12345};
