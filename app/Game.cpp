@@ -32,6 +32,7 @@ std::unique_ptr<engine::World> makeWorld(const Options& options) {
     config.headless = options.headless && options.screenshot.empty();
     config.windowed = options.windowed;
     config.offscreen = !options.screenshot.empty();
+    config.silent = options.headless;
     engine::installEngineSystems(*world, config);
     platform::installPlatform(*world);
     return world;

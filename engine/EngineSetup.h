@@ -10,6 +10,7 @@ struct EngineConfig {
     bool headless = true;       // no window, no audio device
     bool windowed = false;      // a window rather than full screen
     bool offscreen = false;     // render without showing a window (screenshots)
+    bool silent = false;        // no audio device even with a window
 };
 
 // Every engine component class, described for scene data.

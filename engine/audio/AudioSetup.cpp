@@ -23,7 +23,7 @@ void registerAudioComponents(Registry& registry) {
 }
 
 void installAudio(World& world, const EngineConfig& config) {
-    world.addSystem(std::make_unique<AudioSystem>(config.headless));
+    world.addSystem(std::make_unique<AudioSystem>(config.headless || config.silent));
     std::string folder = world.options().contentDir + "/sounds/";
     world.assets().setLoader(typeid(AudioClip), [folder](const std::string& name) -> std::shared_ptr<Asset> {
         std::string error;
