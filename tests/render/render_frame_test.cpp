@@ -1,0 +1,315 @@
+#include "engine/core/World.h"
+#include "engine/geometry/Heightfield.h"
+#include "engine/geometry/MeshData.h"
+#include "engine/render/Bloom.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ColorGrading.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSetup.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Terrain.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+int byteOf(float channel) { return int(std::lround(channel * 255)); }
+Rgb rgbOf(Color c) { return {byteOf(c.r), byteOf(c.g), byteOf(c.b)}; }
+int brightness(Rgb c) { return c[0] + c[1] + c[2]; }
+
+void expectNear(Rgb got, Rgb want, const std::string& where, int tolerance = 3) {
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tolerance) << where << ", channel " << i;
+}
+
+// An offscreen 320 x 180 frame with a uniform sky; helpers place unlit or lit shapes.
+class RenderFrame : public ::testing::Test {
+protected:
+    static constexpr int width = 320, height = 180;
+    const Color skyColor{0.2f, 0.4f, 0.9f, 1};
+
+    RenderFrame() {
+        world.screen().width = width;
+        world.screen().height = height;
+        EngineConfig config;
+        config.headless = false;
+        config.offscreen = true;
+        registerRenderComponents(world.registry());
+        installRendering(world, config);
+        system = world.system<RenderSystem>();
+        auto sky = std::make_shared<Material>(ShaderKind::Sky);
+        for (const char* band : {"_TopColor", "_HorizonColor", "_GroundColor"}) sky->setColor(band, skyColor);
+        world.setSky(sky);
+        GameObject& eye = world.createObject("Main Camera");
+        eye.transform().setPosition({0, 1, -5});
+        camera = &eye.addComponent<Camera>();
+    }
+    void SetUp() override { ASSERT_TRUE(system->hasContext()) << "needs a display: run under xvfb-run"; }
+
+    MeshRenderer& shape(const std::string& mesh, Vec3 position, Vec3 scale, std::shared_ptr<Material> material) {
+        GameObject& object = world.createObject(mesh);
+        object.transform().setPosition(position);
+        object.transform().setLocalScale(scale);
+        auto& renderer = object.addComponent<MeshRenderer>();
+        renderer.mesh = world.assets().get<MeshData>(mesh);
+        renderer.setSharedMaterial(std::move(material));
+        return renderer;
+    }
+    static std::shared_ptr<Material> unlit(Color c) { return std::make_shared<Material>(ShaderKind::Unlit, c); }
+    static std::shared_ptr<Material> lit(Color c) { return std::make_shared<Material>(ShaderKind::Lit, c); }
+    Light& light(LightType type, Vec3 position, Vec3 euler, float intensity = 1) {
+        GameObject& object = world.createObject("Light");
+        object.transform().setPosition(position);
+        object.transform().setEulerAngles(euler);
+        auto& lamp = object.addComponent<Light>();
+        lamp.type = type;
+        lamp.intensity = intensity;
+        return lamp;
+    }
+    void draw() {
+        world.runFrames(1);
+        ASSERT_TRUE(system->readFrame(pixels, frameWidth, frameHeight));
+    }
+    // Pixels counted from the top left, as in the saved image.
+    Rgb at(int x, int yFromTop) const {
+        const uint8_t* p = &pixels[(size_t(yFromTop) * frameWidth + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    Rgb atWorld(Vec3 point) const {
+        Vec3 screen = camera->worldToScreenPoint(point);
+        return at(int(screen.x), frameHeight - 1 - int(screen.y));
+    }
+
+    World world;
+    RenderSystem* system = nullptr;
+    Camera* camera = nullptr;
+    std::vector<uint8_t> pixels;
+    int frameWidth = 0, frameHeight = 0;
+};
+
+TEST_F(RenderFrame, SkyAboveGroundBelowAndUnlitCubesInTheirOwnColours) {
+    shape("plane", {0, 0, 0}, {100, 1, 100}, unlit(Color::green()));
+    shape("cube", {0, 1, 0}, {1, 1, 1}, unlit(Color::white())).material()->setColor(Color::red());
+    auto paint = unlit(Color::blue());
+    MeshRenderer& left = shape("cube", {-1.6f, 1, 0}, {1, 1, 1}, paint);
+    shape("cube", {1.6f, 1, 0}, {1, 1, 1}, paint);
+    left.material()->setColor(Color::yellow());
+    draw();
+    ASSERT_EQ(frameWidth, width);
+    ASSERT_EQ(frameHeight, height);
+
+    expectNear(at(width / 2, 4), rgbOf(skyColor), "top of the frame");
+    expectNear(at(width / 2, height - 4), rgbOf(Color::green()), "bottom of the frame");
+    expectNear(at(width / 2, height / 2), rgbOf(Color::red()), "middle");
+    Vec3 leftCube = camera->worldToScreenPoint({-1.6f, 1, -0.5f});
+    EXPECT_LT(leftCube.x, width / 2) << "-x is drawn on the left";
+    expectNear(atWorld({-1.6f, 1, -0.5f}), rgbOf(Color::yellow()), "left cube, its own material instance");
+    expectNear(atWorld({1.6f, 1, -0.5f}), rgbOf(Color::blue()), "right cube, the shared material");
+
+    const std::string file = testing::TempDir() + "/render-frame.png";
+    ASSERT_TRUE(saveRenderedFrame(world, file));
+    int savedWidth = 0, savedHeight = 0;
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(readImage(file, savedWidth, savedHeight, saved));
+    ASSERT_EQ(savedWidth, width);
+    ASSERT_EQ(savedHeight, height);
+    for (int y : {4, height / 2, height - 4}) {
+        const uint8_t* p = &saved[(size_t(y) * width + width / 2) * 4];
+        expectNear({p[0], p[1], p[2]}, at(width / 2, y), "saved row " + std::to_string(y), 0);
+    }
+    std::filesystem::remove(file);
+}
+
+struct QualityCase {
+    int level;
+    int sceneWidth;
+    int samples;
+    bool shadows;
+    bool bloomAllowed;
+};
+
+class RenderQuality : public RenderFrame, public ::testing::WithParamInterface<QualityCase> {};
+
+TEST_P(RenderQuality, LevelSetsRenderScaleSamplesShadowsAndEffects) {
+    const QualityCase& expected = GetParam();
+    // A bright ball on black: bloom shows as light just outside its edge.
+    camera->clearFlags = ClearFlags::SolidColor;
+    camera->backgroundColor = Color::black();
+    auto& bloom = camera->gameObject().addComponent<Bloom>();
+    bloom.threshold = 0.5f;
+    bloom.intensity = 1;
+    shape("sphere", {0, 1, 0}, {1, 1, 1}, unlit(Color::white()));
+    light(LightType::Directional, {0, 5, 0}, {60, 0, 0}).shadows = true;
+    world.setQualityLevel(expected.level);
+    draw();
+
+    const FrameStats& stats = system->lastFrame();
+    EXPECT_EQ(stats.sceneWidth, expected.sceneWidth);
+    EXPECT_EQ(stats.sceneHeight, expected.sceneWidth * height / width);
+    EXPECT_EQ(stats.msaaSamples, expected.samples);
+    EXPECT_EQ(stats.shadowMapSize > 0, expected.shadows);
+    EXPECT_EQ(stats.effectPasses > 0, expected.bloomAllowed);
+    // Whatever the scale, the camera image fills the whole frame.
+    EXPECT_EQ(frameWidth, width);
+    expectNear(at(width / 2, height / 2), {255, 255, 255}, "ball centre", 6);
+    Rgb besideTheBall = atWorld({0.62f, 1, 0});
+    if (expected.bloomAllowed) EXPECT_GT(brightness(besideTheBall), 30) << "glow around the ball";
+    else EXPECT_LT(brightness(besideTheBall), 6) << "no glow without bloom";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RenderQuality,
+                         ::testing::Values(QualityCase{0, 160, 0, false, false}, QualityCase{2, 272, 0, true, false},
+                                           QualityCase{5, 320, 4, true, true}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+TEST_F(RenderFrame, ShadowsDarkenTheGroundUnderACasterOnlyWhenQualityAllows) {
+    system->environment().ambient = {0.2f, 0.2f, 0.2f, 1};
+    shape("plane", {0, 0, 0}, {10, 1, 10}, lit(Color::white()));
+    shape("cube", {0, 3, 0}, {2, 0.2f, 2}, lit(Color::white())); // a roof over the origin
+    light(LightType::Directional, {0, 10, 0}, {90, 0, 0}).shadows = true;
+    camera->transform().setPosition({0, 2, -8});
+    camera->transform().setEulerAngles({12, 0, 0});
+
+    world.setQualityLevel(4);
+    draw();
+    int shaded = brightness(atWorld({0, 0, 0})), open = brightness(atWorld({3.5f, 0, 0}));
+    EXPECT_LT(shaded, open / 2) << "under the roof " << shaded << ", in the open " << open;
+
+    world.setQualityLevel(0);
+    draw();
+    EXPECT_NEAR(brightness(atWorld({0, 0, 0})), brightness(atWorld({3.5f, 0, 0})), 12) << "no shadow map at level 0";
+}
+
+TEST_F(RenderFrame, LampsLightOnlyWhatIsInTheirRange) {
+    system->environment().ambient = {0.1f, 0.1f, 0.1f, 1};
+    shape("plane", {0, 0, 0}, {10, 1, 10}, lit(Color::white()));
+    camera->transform().setPosition({0, 6, -6});
+    camera->transform().setEulerAngles({45, 0, 0});
+    Light& lamp = light(LightType::Point, {-2, 0.5f, 0}, {0, 0, 0}, 2);
+    lamp.range = 3;
+    Light& headlight = light(LightType::Spot, {3, 3, 0}, {90, 0, 0}, 2);
+    headlight.range = 8;
+    headlight.spotAngle = 30;
+    draw();
+    const int dark = brightness(atWorld({0.5f, 0, 3}));
+    EXPECT_LT(dark, 3 * 30) << "outside every lamp: ambient only";
+    EXPECT_GT(brightness(atWorld({-2, 0, 0})), dark * 3) << "under the point lamp";
+    EXPECT_GT(brightness(atWorld({3, 0, 0})), dark * 3) << "inside the spot's cone";
+    EXPECT_LT(brightness(atWorld({3, 0, 2.5f})), dark + 10) << "outside the spot's cone";
+
+    lamp.setEnabled(false);
+    draw();
+    EXPECT_LT(brightness(atWorld({-2, 0, 0})), dark + 10) << "a disabled lamp gives no light";
+}
+
+TEST_F(RenderFrame, ColourGradingChangesTheFinishedImage) {
+    camera->clearFlags = ClearFlags::SolidColor;
+    shape("cube", {0, 1, 0}, {3, 3, 1}, unlit({0.9f, 0.1f, 0.1f, 1}));
+    auto& grading = camera->gameObject().addComponent<ColorGrading>();
+    grading.saturation = 0;
+    draw();
+    Rgb grey = at(width / 2, height / 2);
+    EXPECT_NEAR(grey[0], grey[1], 3);
+    EXPECT_NEAR(grey[1], grey[2], 3);
+    grading.setEnabled(false);
+    draw();
+    expectNear(at(width / 2, height / 2), {230, 26, 26}, "ungraded");
+}
+
+TEST_F(RenderFrame, CamerasDrawInDepthOrderIntoTheirViewports) {
+    GameObject& mirrorObject = world.createObject("Mirror");
+    Camera& mirror = mirrorObject.addComponent<Camera>();
+    mirror.depth = 1;
+    mirror.viewport = {0.5f, 0.5f, 0.5f, 0.5f};
+    mirror.clearFlags = ClearFlags::SolidColor;
+    mirror.backgroundColor = {1, 0, 1, 1};
+    // The overlay keeps what is under it and adds a cube only it can see.
+    GameObject& overlayObject = world.createObject("Overlay");
+    overlayObject.transform().setPosition({100, 0, -5});
+    Camera& overlay = overlayObject.addComponent<Camera>();
+    overlay.depth = 2;
+    overlay.clearFlags = ClearFlags::Depth;
+    shape("cube", {100, 0, 0}, {1, 1, 1}, unlit(Color::red()));
+    // Drawn first despite being added last: the lowest depth.
+    camera->depth = -1;
+    draw();
+    EXPECT_EQ(system->lastFrame().camerasDrawn, 3);
+    expectNear(at(width - 10, 10), {255, 0, 255}, "top right: the mirror's viewport");
+    expectNear(at(10, height - 10), rgbOf(skyColor), "bottom left: the main camera");
+    expectNear(at(width / 2, height / 2), rgbOf(Color::red()), "middle: the overlay's cube");
+}
+
+TEST_F(RenderFrame, TerrainAndParticlesDraw) {
+    auto field = std::make_shared<Heightfield>();
+    field->resize(33, {64, 0, 64});
+    GameObject& ground = world.createObject("Terrain");
+    ground.transform().setPosition({-32, 0, -20});
+    auto& terrain = ground.addComponent<Terrain>();
+    terrain.heightfield = field;
+    terrain.material = unlit(Color::white());
+    terrain.colorHeights = {0};
+    terrain.heightColors = {{0.3f, 0.6f, 0.2f, 1}};
+    camera->clearFlags = ClearFlags::SolidColor;
+    camera->backgroundColor = Color::black();
+
+    GameObject& puff = world.createObject("Puff");
+    puff.transform().setPosition({0, 2, 0});
+    auto& particles = puff.addComponent<ParticleSystem>();
+    particles.emitting = false;
+    particles.speed = 0;
+    particles.size = particles.endSize = 1.5f;
+    particles.lifetime = 10;
+    particles.color = particles.endColor = Color::white();
+    particles.additive = true;
+    particles.Emit(1);
+    draw();
+    expectNear(at(width / 2, height - 5), {77, 153, 51}, "terrain below");
+    expectNear(atWorld({0, 2, 0}), {255, 255, 255}, "a sprite's centre", 8);
+    EXPECT_LT(brightness(atWorld({0.74f, 2.74f, 0})), 30) << "a round sprite fades before its corners";
+}
+
+TEST_F(RenderFrame, ScreenSizeChangesTheFrameSize) {
+    draw();
+    EXPECT_EQ(frameWidth, width);
+    world.setResolution(200, 100, false);
+    draw();
+    EXPECT_EQ(frameWidth, 200);
+    EXPECT_EQ(frameHeight, 100);
+    EXPECT_EQ(system->drawableWidth(), 200);
+    expectNear(at(199, 0), rgbOf(skyColor), "corner of the new frame");
+}
+
+TEST(RenderProgram, ScreenshotFlagWritesTheDemoScene) {
+    const std::string file = testing::TempDir() + "/render-demo.png";
+    const std::string prefs = testing::TempDir() + "/render-demo-prefs.sqlite";
+    std::filesystem::remove(file);
+    const std::string command = std::string(HAULROAD_BINARY) + " --scene \"Render Demo\" --frames 3 --screenshot " + file +
+                                " --prefs " + prefs + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    int w = 0, h = 0;
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(readImage(file, w, h, image));
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    auto pixel = [&](int x, int y) { return Rgb{image[(size_t(y) * w + x) * 4], image[(size_t(y) * w + x) * 4 + 1], image[(size_t(y) * w + x) * 4 + 2]}; };
+    Rgb top = pixel(w / 2, 10), bottom = pixel(w / 2, h - 10);
+    EXPECT_GT(top[2], top[0] + 40) << "blue sky at the top";
+    EXPECT_GT(bottom[1], bottom[0] + 30) << "green ground at the bottom";
+    EXPECT_GT(bottom[1], bottom[2] + 30);
+    std::filesystem::remove(file);
+    std::filesystem::remove(prefs);
+}
+
+} // namespace
