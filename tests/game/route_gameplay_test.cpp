@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsSetup.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Material.h"
@@ -53,11 +54,12 @@ const Vec3 kSceneEuler{0, 45, 0};
 // first frame (of zero length, so the countdown stays where start put it) runs the set-up.
 class RouteLevel {
 public:
-    explicit RouteLevel(int levels, std::optional<uint32_t> seed = 7)
+    explicit RouteLevel(int levels, std::optional<uint32_t> seed = 7, bool physics = false)
         : world_(optionsFor(content_.dir(), seed)) {
         for (const char* name : {"MainMenu", "selecttruck", "Level Selection", "truckgame 1"})
             content_.scene(name, R"({"objects": []})");
         game::registerGameComponents(world_.registry());
+        if (physics) installPhysics(world_);
         if (levels != 0) world_.prefs().setInt(saved::kLevels, levels);
         build();
         // As after a time-out: the restart reloads the scene with time and sound stopped.
@@ -114,6 +116,7 @@ private:
         bus_->transform().setEulerAngles(kSceneEuler);
         body_ = &bus_->addComponent<Rigidbody>();
         body_->useGravity = false;
+        bus_->addComponent<BoxCollider>().size = {2.5f, 3, 10};
         car_ = &bus_->addComponent<platform::CarController>();
         play_ = &bus_->addComponent<GamePlay>();
 
@@ -405,6 +408,30 @@ TEST(RouteGamePlay, DropOffCountsOnlyAfterThePickUpAndCompletesTwoSecondsLater) 
     // The countdown goes on behind the panel.
     EXPECT_LT(level.play().timer, 70 - 6.5f);
     EXPECT_FLOAT_EQ(level.world().time().timeScale(), 1);
+}
+
+TEST(RouteGamePlay, DrivingThroughTheRealVolumesDeliversTheLevel) {
+    RouteLevel level(1, 7, true);
+    // Level 1 starts at (197.92, 1.54, 32.84) facing -x; the pick-up is where the bus stands,
+    // the drop-off 30 m down the road.
+    const Vec3 start{197.92f, 1.54f, 32.84f};
+    level.pickUp().transform().setPosition(start);
+    level.pickUp().getComponent<BoxCollider>()->size = {6, 4, 6};
+    level.dropOff().transform().setPosition(start + Vec3(-30, 0, 0));
+    level.dropOff().getComponent<BoxCollider>()->size = {6, 4, 6};
+    level.run(0.1f);
+    ASSERT_TRUE(level.play().picked);
+    EXPECT_FALSE(level.pickUp().activeSelf());
+    EXPECT_TRUE(level.body().isKinematic);
+    level.run(2.0f);
+    ASSERT_FALSE(level.body().isKinematic);
+    level.body().setVelocity({-10, 0, 0}); // drives on towards the drop-off
+    level.run(2.5f);
+    EXPECT_TRUE(level.body().isKinematic);
+    EXPECT_FALSE(level.dropOff().activeSelf());
+    level.run(2.1f);
+    EXPECT_TRUE(level.active("LevelComplete"));
+    EXPECT_EQ(level.world().prefs().getString("levelslide2"), "unlocked");
 }
 
 TEST(RouteGamePlay, DropOffWithUnderThreeSecondsLeftIsLost) {
