@@ -79,6 +79,8 @@ public:
     void removeJoint(Joint& joint);
     // Something moved between bodies (a parent change, a refresh): re-sort colliders.
     void hierarchyChanged();
+    // A body's fields changed and should reach Bullet now rather than at the next step.
+    void bodyChanged(Rigidbody& body);
     void colliderChanged(Collider& collider);
 
 private:

@@ -37,7 +37,8 @@ public:
     // In the object's local space (unscaled), relative to its origin.
     Vec3 centerOfMass{0, 0, 0};
 
-    void setKinematic(bool kinematic) { isKinematic = kinematic; }
+    // Takes effect at once: a body released here can be given a velocity straight away.
+    void setKinematic(bool kinematic);
     void setCenterOfMass(const Vec3& local) { centerOfMass = local; }
     Vec3 worldCenterOfMass() const;
 
@@ -80,6 +81,8 @@ private:
     // Velocities set before the body exists (or while no physics runs).
     Vec3 pendingVelocity_{0, 0, 0};
     Vec3 pendingAngularVelocity_{0, 0, 0};
+    // The centre of mass the Bullet body was built around.
+    Vec3 appliedCenterOfMass_{0, 0, 0};
 };
 
 } // namespace engine

@@ -68,7 +68,7 @@ public:
     void onDisable() override;
 
 private:
-    friend class PhysicsWorld;
+    friend class WheelModel;
     bool grounded_ = false;
     WheelHit hit_;
     float rpm_ = 0;
@@ -78,8 +78,6 @@ private:
     float spinExcess_ = 0;      // rad/s above rolling speed while the tyre spins
     float slideLong_ = 0;       // last slips, for the grip curve
     float slideLat_ = 0;
-    Vec3 poseLocal_{0, 0, 0};   // wheel centre in the body object's frame, from the last step
-    bool posed_ = false;
 };
 
 template <>

@@ -1,0 +1,53 @@
+#pragma once
+// Engine internal: the ray-cast wheel. Each physics step the physics world casts every wheel's
+// ray, then this model turns suspension, drive, brake and tyre grip into forces on the body.
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+namespace engine {
+
+class Collider;
+class WheelCollider;
+
+// One wheel's ray result for this step, in world space.
+struct WheelState {
+    btVector3 mount{0, 0, 0};          // top of the suspension travel
+    btVector3 up{0, 1, 0};             // suspension axis
+    btVector3 forwardUnsteered{0, 0, 1};
+    btVector3 steerForward{0, 0, 1};   // with the steer angle applied
+    bool grounded = false;
+    float distance = 0;                // from the mount to the ground along -up
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 1, 0};
+    btRigidBody* ground = nullptr;     // the ground's body, if it has one
+    bool groundMoving = false;         // whether forces on the ground should push it back
+    Collider* groundCollider = nullptr;
+    // Filled by the model.
+    float load = 0;
+    float compression = 0;
+    float compressionSpeed = 0;
+    float forwardSpeed = 0;
+    float sideSpeed = 0;
+};
+
+struct WheelBodyParams {
+    float step = 0.02f;
+    float mass = 1;
+    bool kinematic = false;
+    btVector3 gravity{0, 0, 0};
+};
+
+// Suspension: spring and damper around the rest point, plus the share of the body's weight the
+// wheel carries (so it rests at its target position). Tyres: drive force = motor torque / radius;
+// brake and rolling resistance hold the contact still up to their limit (brake torque / radius);
+// sideways grip holds it still sideways; both are solved together for all wheels of the body
+// (so a body at rest stays at rest, on a slope too) and then capped by the friction ellipse
+// (grip coefficient × load).
+class WheelModel {
+public:
+    static void solve(btRigidBody& body, const std::vector<WheelCollider*>& wheels, std::vector<WheelState>& states,
+                      const WheelBodyParams& params);
+};
+
+} // namespace engine
