@@ -124,7 +124,8 @@ void invokeAll(const Bindings& bindings, const std::string& source) {
 }
 
 std::optional<std::string> FieldCodec<Binding>::read(const nlohmann::json& v, Binding& out, LoadContext& ctx) {
-    // {"target": "Path#Class", "op": "Name", "arg": value}
+    // {"target": "Path#Class", "op": "Name", "arg": value}. A missing argument reads as the type's
+    // zero value: toggles and sliders pass their own value at call time.
     if (!v.is_object() || !v.contains("target") || !v.contains("op") || !v["target"].is_string() || !v["op"].is_string())
         return detail::expected("binding {\"target\", \"op\", \"arg\"}", v);
     std::string reference = v["target"].get<std::string>();
@@ -141,20 +142,20 @@ std::optional<std::string> FieldCodec<Binding>::read(const nlohmann::json& v, Bi
     switch (info->arg) {
     case ArgKind::None: break;
     case ArgKind::Int:
-        if (!arg.is_number_integer()) return "binding '" + op + "': argument must be an int";
-        value = arg.get<int>();
+        if (!arg.is_null() && !arg.is_number_integer()) return "binding '" + op + "': argument must be an int";
+        value = arg.is_null() ? 0 : arg.get<int>();
         break;
     case ArgKind::Float:
-        if (!arg.is_number()) return "binding '" + op + "': argument must be a float";
-        value = arg.get<float>();
+        if (!arg.is_null() && !arg.is_number()) return "binding '" + op + "': argument must be a float";
+        value = arg.is_null() ? 0.0f : arg.get<float>();
         break;
     case ArgKind::String:
-        if (!arg.is_string()) return "binding '" + op + "': argument must be a string";
-        value = arg.get<std::string>();
+        if (!arg.is_null() && !arg.is_string()) return "binding '" + op + "': argument must be a string";
+        value = arg.is_null() ? std::string() : arg.get<std::string>();
         break;
     case ArgKind::Bool:
-        if (!arg.is_boolean()) return "binding '" + op + "': argument must be a bool";
-        value = arg.get<bool>();
+        if (!arg.is_null() && !arg.is_boolean()) return "binding '" + op + "': argument must be a bool";
+        value = arg.is_null() ? false : arg.get<bool>();
         break;
     case ArgKind::Object: {
         GameObject* object = arg.is_string() ? ctx.resolveObject(arg.get<std::string>()) : nullptr;
