@@ -30,7 +30,7 @@ void Rigidbody::setKinematic(bool kinematic) {
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {
-    if (body_) return toVec(body_->getCenterOfMassPosition());
+    if (body_ && body_->getBroadphaseHandle()) return toVec(body_->getCenterOfMassPosition());
     return transform().position() + transform().rotation() * centerOfMass;
 }
 
