@@ -11,6 +11,8 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -48,8 +50,6 @@ Vec3 directionFromAngles(float pitchDegrees, float yawDegrees) {
 } // namespace
 
 void GlRenderer::SurfaceUniforms::find(const GlProgram& p) {
-    model = p.uniform("uModel");
-    normalMatrix = p.uniform("uNormalMatrix");
     viewProjection = p.uniform("uViewProjection");
     shadowMatrix = p.uniform("uShadowMatrix");
     textureTransform = p.uniform("uTextureTransform");
@@ -84,6 +84,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &particleVertexArray_);
     glDeleteBuffers(1, &particleVertices_);
     glDeleteBuffers(1, &particleIndices_);
+    glDeleteBuffers(1, &instanceBuffer_);
 }
 
 bool GlRenderer::build(std::string& error) {
@@ -119,6 +120,7 @@ bool GlRenderer::build(std::string& error) {
     glGenVertexArrays(1, &particleVertexArray_);
     glGenBuffers(1, &particleVertices_);
     glGenBuffers(1, &particleIndices_);
+    glGenBuffers(1, &instanceBuffer_);
     glBindVertexArray(particleVertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVertices_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIndices_);
@@ -167,7 +169,10 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
     int samples = quality.msaaSamples;
 
     shadowReady_ = false;
+    auto T = [] { glFinish(); return std::chrono::steady_clock::now(); };
+    auto t0 = T();
     if (view.shadow.enabled) drawShadowMap(view, stats);
+    auto t1 = T();
 
     if (!scene_.ensure(width, height, samples, GlTarget::Depth::Depth) && samples > 0) {
         samples = 0;
@@ -200,8 +205,10 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
     }
     }
 
+    auto t2 = T();
     prepareSurfaces(view, scene);
     drawMeshes(view, scene, false, stats);
+    auto t3 = T();
     drawMeshes(view, scene, true, stats);
     drawParticles(view, scene, stats);
 
@@ -229,6 +236,9 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
     frame_.bind();
     glViewport(GLint(view.pixelRect.x), GLint(view.pixelRect.y), GLsizei(view.pixelRect.z), GLsizei(view.pixelRect.w));
     composite(finish);
+    auto t4 = T();
+    auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    std::fprintf(stderr, "shadow %.1f sky %.1f opaque %.1f rest %.1f\n", ms(t0, t1), ms(t1, t2), ms(t2, t3), ms(t3, t4));
 
     ++stats.camerasDrawn;
     stats.sceneWidth = std::max(stats.sceneWidth, width);
@@ -252,15 +262,20 @@ void GlRenderer::drawShadowMap(const CameraView& view, FrameStats& stats) {
     glPolygonOffset(2.0f, 4.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
     shadow_.use();
-    const GLint model = shadow_.uniform("uModel");
     setUniform(shadow_.uniform("uViewProjection"), shadow.lightViewProjection);
-    for (const MeshDraw& caster : shadow.casters.meshes) {
-        if (!caster.castShadows || !caster.mesh || caster.mesh->indices.empty()) continue;
-        const GpuMesh& gpu = meshes_.get(caster.mesh);
-        setUniform(model, caster.model);
-        glBindVertexArray(gpu.vertexArray);
-        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    casters_.clear();
+    for (const MeshDraw& caster : shadow.casters.meshes)
+        if (caster.castShadows && caster.mesh && !caster.mesh->indices.empty()) casters_.push_back(&caster);
+    std::sort(casters_.begin(), casters_.end(), [](auto* a, auto* b) { return a->mesh.get() < b->mesh.get(); });
+    uploadInstances(casters_);
+    for (size_t first = 0; first < casters_.size();) {
+        size_t end = first + 1;
+        while (end < casters_.size() && casters_[end]->mesh == casters_[first]->mesh) ++end;
+        const GpuMesh& gpu = meshes_.get(casters_[first]->mesh);
+        bindInstances(gpu.vertexArray, first);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(end - first));
         ++stats.drawCalls;
+        first = end;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowMatrix_ = shadow.lightViewProjection;
@@ -392,13 +407,34 @@ void GlRenderer::drawMeshes(const CameraView& view, const SceneInputs& scene, bo
     if (transparent) glEnable(GL_BLEND);
     else glDisable(GL_BLEND);
 
-    SurfaceState litState, unlitState;
-    const GlProgram* current = nullptr;
-    GLuint boundArray = 0;
-    BlendMode boundBlend = BlendMode::Opaque;
+    // Work out each draw's lights and state first, so runs of alike draws go as one instanced draw.
+    prepared_.clear();
+    chosenLights_.clear();
     std::vector<const LightData*> chosen;
     for (const MeshDraw* draw : order_) {
-        const Material& material = materialOf(*draw, fallback);
+        PreparedDraw item;
+        item.draw = draw;
+        item.material = &materialOf(*draw, fallback);
+        item.mirrored = glm::determinant(glm::mat3(draw->model)) < 0;
+        if (item.material->shader == ShaderKind::Lit) {
+            item.shadowStrength = shadowReady_ && draw->receiveShadows ? 1.0f : 0.0f;
+            chooseLights(*draw, scene, chosen);
+            item.firstLight = chosenLights_.size();
+            item.lightCount = chosen.size();
+            chosenLights_.insert(chosenLights_.end(), chosen.begin(), chosen.end());
+        }
+        prepared_.push_back(item);
+    }
+    uploadInstances(order_);
+
+    SurfaceState litState, unlitState;
+    const GlProgram* current = nullptr;
+    BlendMode boundBlend = BlendMode::Opaque;
+    for (size_t first = 0; first < prepared_.size();) {
+        size_t end = first + 1;
+        while (end < prepared_.size() && sameBatch(prepared_[first], prepared_[end])) ++end;
+        const PreparedDraw& item = prepared_[first];
+        const Material& material = *item.material;
         const bool lit = material.shader == ShaderKind::Lit;
         const GlProgram& program = lit ? lit_ : unlit_;
         const SurfaceUniforms& u = lit ? litUniforms_ : unlitUniforms_;
@@ -424,37 +460,70 @@ void GlRenderer::drawMeshes(const CameraView& view, const SceneInputs& scene, bo
             else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         }
         if (lit) {
-            float strength = shadowReady_ && draw->receiveShadows ? 1.0f : 0.0f;
-            if (strength != state.shadowStrength) {
-                state.shadowStrength = strength;
-                setUniform(u.shadowStrength, strength);
+            if (item.shadowStrength != state.shadowStrength) {
+                state.shadowStrength = item.shadowStrength;
+                setUniform(u.shadowStrength, item.shadowStrength);
             }
-            chooseLights(*draw, scene, chosen);
+            chosen.assign(chosenLights_.begin() + item.firstLight, chosenLights_.begin() + item.firstLight + item.lightCount);
             if (!state.lightsValid || chosen != state.lights) {
                 uploadLights(u, chosen);
                 state.lights = chosen;
                 state.lightsValid = true;
             }
         }
-        glm::mat3 linear(draw->model);
-        setUniform(u.model, draw->model);
-        if (lit) setUniform(u.normalMatrix, glm::inverseTranspose(linear));
         // A mirroring scale turns the winding around.
-        GLenum wanted = glm::determinant(linear) < 0 ? GL_CCW : GL_CW;
+        GLenum wanted = item.mirrored ? GL_CCW : GL_CW;
         if (wanted != frontFace) {
             frontFace = wanted;
             glFrontFace(frontFace);
         }
-        const GpuMesh& gpu = meshes_.get(draw->mesh);
-        if (gpu.vertexArray != boundArray) {
-            boundArray = gpu.vertexArray;
-            glBindVertexArray(boundArray);
-        }
-        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        const GpuMesh& gpu = meshes_.get(item.draw->mesh);
+        bindInstances(gpu.vertexArray, first);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(end - first));
         ++stats.drawCalls;
+        first = end;
     }
+    glBindVertexArray(0);
     glFrontFace(GL_CW);
     glDepthMask(GL_TRUE);
+}
+
+bool GlRenderer::sameBatch(const PreparedDraw& a, const PreparedDraw& b) const {
+    if (a.material != b.material || a.draw->mesh != b.draw->mesh || a.mirrored != b.mirrored) return false;
+    if (a.shadowStrength != b.shadowStrength || a.lightCount != b.lightCount) return false;
+    return std::equal(chosenLights_.begin() + a.firstLight, chosenLights_.begin() + a.firstLight + a.lightCount,
+                      chosenLights_.begin() + b.firstLight);
+}
+
+void GlRenderer::uploadInstances(const std::vector<const MeshDraw*>& draws) {
+    instances_.resize(draws.size());
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const Mat4& model = draws[i]->model;
+        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
+        std::copy_n(&model[0][0], 16, instances_[i].model);
+        std::copy_n(&normal[0][0], 9, instances_[i].normal);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(InstanceData)), instances_.data(), GL_STREAM_DRAW);
+}
+
+void GlRenderer::bindInstances(GLuint vertexArray, size_t first) {
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const GLsizei stride = sizeof(InstanceData);
+    const size_t base = first * sizeof(InstanceData);
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(4 + column);
+        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, model) + column * 4 * sizeof(float)));
+        glVertexAttribDivisor(4 + column, 1);
+    }
+    for (GLuint column = 0; column < 3; ++column) {
+        glEnableVertexAttribArray(8 + column);
+        glVertexAttribPointer(8 + column, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, normal) + column * 3 * sizeof(float)));
+        glVertexAttribDivisor(8 + column, 1);
+    }
 }
 
 void GlRenderer::drawParticles(const CameraView& view, const SceneInputs& scene, FrameStats& stats) {

@@ -36,7 +36,7 @@ public:
 
 private:
     struct SurfaceUniforms {
-        GLint model, normalMatrix, viewProjection, shadowMatrix, textureTransform;
+        GLint viewProjection, shadowMatrix, textureTransform;
         GLint color, mainTexture, emission, shininess, specular;
         GLint ambient, cameraPosition, sunDirection, sunColor;
         GLint lightCount, lightPosition, lightDirection, lightColor;
@@ -48,6 +48,19 @@ private:
         float shadowStrength = -1;
         std::vector<const LightData*> lights;
         bool lightsValid = false;
+    };
+    // One draw of the sorted list, with what decides whether it joins the previous batch.
+    struct PreparedDraw {
+        const MeshDraw* draw = nullptr;
+        const Material* material = nullptr;
+        size_t firstLight = 0;
+        size_t lightCount = 0;
+        float shadowStrength = 0;
+        bool mirrored = false;
+    };
+    struct InstanceData {
+        float model[16];
+        float normal[9];
     };
     struct CompositeSettings {
         GLuint scene = 0;
@@ -65,6 +78,10 @@ private:
     void drawMeshes(const CameraView& view, const SceneInputs& scene, bool transparent, FrameStats& stats);
     void chooseLights(const MeshDraw& draw, const SceneInputs& scene, std::vector<const LightData*>& out) const;
     void uploadLights(const SurfaceUniforms& u, const std::vector<const LightData*>& lights);
+    bool sameBatch(const PreparedDraw& a, const PreparedDraw& b) const;
+    // Uploads one instance a draw and points the mesh's instance attributes at `first`.
+    void uploadInstances(const std::vector<const MeshDraw*>& draws);
+    void bindInstances(GLuint vertexArray, size_t first);
     void drawParticles(const CameraView& view, const SceneInputs& scene, FrameStats& stats);
     GLuint applyBloom(GLuint source, int width, int height, const class Bloom& bloom, FrameStats& stats);
     void composite(const CompositeSettings& settings);
@@ -78,6 +95,11 @@ private:
     GlShadowMap shadowMap_;
     GLuint emptyVertexArray_ = 0;
     GLuint particleVertexArray_ = 0, particleVertices_ = 0, particleIndices_ = 0;
+    GLuint instanceBuffer_ = 0;
+    std::vector<InstanceData> instances_;
+    std::vector<PreparedDraw> prepared_;
+    std::vector<const LightData*> chosenLights_;
+    std::vector<const MeshDraw*> casters_;
     size_t particleIndexCapacity_ = 0;
     std::shared_ptr<Material> defaultMaterial_;
     Mat4 shadowMatrix_{1};
