@@ -11,8 +11,6 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -169,10 +167,7 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
     int samples = quality.msaaSamples;
 
     shadowReady_ = false;
-    auto T = [] { glFinish(); return std::chrono::steady_clock::now(); };
-    auto t0 = T();
     if (view.shadow.enabled) drawShadowMap(view, stats);
-    auto t1 = T();
 
     if (!scene_.ensure(width, height, samples, GlTarget::Depth::Depth) && samples > 0) {
         samples = 0;
@@ -205,10 +200,8 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
     }
     }
 
-    auto t2 = T();
     prepareSurfaces(view, scene);
     drawMeshes(view, scene, false, stats);
-    auto t3 = T();
     drawMeshes(view, scene, true, stats);
     drawParticles(view, scene, stats);
 
@@ -236,9 +229,6 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
     frame_.bind();
     glViewport(GLint(view.pixelRect.x), GLint(view.pixelRect.y), GLsizei(view.pixelRect.z), GLsizei(view.pixelRect.w));
     composite(finish);
-    auto t4 = T();
-    auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-    std::fprintf(stderr, "shadow %.1f sky %.1f opaque %.1f rest %.1f\n", ms(t0, t1), ms(t1, t2), ms(t2, t3), ms(t3, t4));
 
     ++stats.camerasDrawn;
     stats.sceneWidth = std::max(stats.sceneWidth, width);
