@@ -5,6 +5,7 @@
 #include "engine/geometry/MeshData.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
@@ -93,6 +94,7 @@ std::shared_ptr<Material> Terrain::drawnMaterial() const {
     if (material) return material;
     if (!colorMaterial_) colorMaterial_ = std::make_shared<Material>(ShaderKind::Lit);
     colorMaterial_->setColor(color);
+    colorMaterial_->texture = texture;
     return colorMaterial_;
 }
 
@@ -113,6 +115,7 @@ void Terrain::describe(Registry& registry) {
         .field("heightfield", &Terrain::heightfield)
         .field("material", &Terrain::material)
         .field("color", &Terrain::color)
+        .field("texture", &Terrain::texture)
         .field("colorHeights", &Terrain::colorHeights)
         .field("heightColors", &Terrain::heightColors)
         .field("textureTiling", &Terrain::textureTiling)

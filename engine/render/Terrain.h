@@ -11,15 +11,17 @@ class Heightfield;
 class Material;
 class MeshData;
 class Registry;
+class Texture;
 
 // Draws a heightfield from the object's position (sample (0, 0) there), in square chunks so
 // only the parts in view are drawn. Vertex colour may follow height: `colorHeights[k]` metres
-// take `heightColors[k]`, blended in between; the material (or `color`) multiplies it.
+// take `heightColors[k]`, blended in between; the material (or `color` and `texture`) multiplies it.
 class Terrain : public Renderer {
 public:
     std::shared_ptr<Heightfield> heightfield;
     std::shared_ptr<Material> material;
     Color color = Color::white();
+    std::shared_ptr<Texture> texture; // without a material: tiled every textureTiling metres
     std::vector<float> colorHeights;
     std::vector<Color> heightColors;
     float textureTiling = 10;    // metres per texture repeat
