@@ -11,10 +11,11 @@
 #include "engine/physics/WheelModel.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace engine {
 
@@ -26,6 +27,18 @@ enum ObjectKind { kBodyObject = 1, kColliderObject = 2 };
 constexpr int kLayers = 32;
 // Bullet keeps contact points up to 2 cm apart; a pair starts touching closer than this.
 constexpr float kTouchDistance = 0.002f;
+
+// Where a wheel hangs on its body, kept while its transform stays put.
+struct WheelMount {
+    Vec3 localPosition{0, 0, 0};
+    Quat localRotation{1, 0, 0, 0};
+    Vec3 localScale{0, 0, 0};
+    Vec3 bodyScale{0, 0, 0};
+    Vec3 center{0, 0, 0};
+    bool valid = false;
+    btVector3 mount{0, 0, 0};
+    btMatrix3x3 basis = btMatrix3x3::getIdentity();
+};
 
 struct BodyRecord;
 
@@ -82,6 +95,12 @@ struct BodyRecord {
     btVector3 velocityBefore{0, 0, 0};
     btVector3 angularBefore{0, 0, 0};
     std::vector<WheelState> wheelStates;
+    std::vector<WheelMount> wheelMounts;
+    // Mass resting on each wheel, worked out again when a mount, the mass or the centre moves.
+    std::vector<float> sprung;
+    bool sprungValid = false;
+    float sprungForMass = 0;
+    Vec3 sprungForCenter{0, 0, 0};
 
     btTransform objectPose() const { return body->getWorldTransform() * comInverse; }
     bool dynamic() const { return inWorld && !kinematic; }
@@ -99,24 +118,59 @@ struct JointRecord {
     float breakForce = 0;
 };
 
+// A pair of colliders, the same whichever comes first. Only compared, never followed.
 struct PairKey {
-    const Collider* a;
-    const Collider* b;
-    bool operator==(const PairKey&) const = default;
+    std::uintptr_t a;
+    std::uintptr_t b;
+    auto operator<=>(const PairKey&) const = default;
 };
-PairKey keyOf(const Collider* a, const Collider* b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
-struct PairHash {
-    size_t operator()(const PairKey& k) const {
-        return std::hash<const void*>()(k.a) * 31 + std::hash<const void*>()(k.b);
-    }
-};
+PairKey keyOf(const Collider* a, const Collider* b) {
+    auto x = reinterpret_cast<std::uintptr_t>(a), y = reinterpret_cast<std::uintptr_t>(b);
+    return x < y ? PairKey{x, y} : PairKey{y, x};
+}
 
 struct ContactPair {
     Collider* a = nullptr;
     Collider* b = nullptr;
     const btPersistentManifold* manifold = nullptr;
-    bool aIsBody0 = true;
+    PairKey key{};
 };
+
+// Pairs of one step: in the order found, and their keys sorted for lookups.
+struct PairList {
+    std::vector<ContactPair> pairs;
+    std::vector<PairKey> keys;
+    bool duplicates = false; // several manifolds joined one pair of colliders
+    bool contains(const PairKey& k) const { return std::binary_search(keys.begin(), keys.end(), k); }
+    void clear() {
+        pairs.clear();
+        keys.clear();
+        duplicates = false;
+    }
+    void seal() {
+        keys.clear();
+        for (auto& p : pairs) keys.push_back(p.key);
+        std::sort(keys.begin(), keys.end());
+        duplicates = std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+    }
+    void remove(const Collider* c) {
+        std::erase_if(pairs, [c](const ContactPair& p) { return p.a == c || p.b == c; });
+        seal();
+    }
+    // Whether pairs[index] is the first entry of its pair of colliders.
+    bool first(size_t index) const {
+        if (!duplicates) return true;
+        for (size_t j = 0; j < index; ++j)
+            if (pairs[j].key == pairs[index].key) return false;
+        return true;
+    }
+};
+
+// Keys in `a` that `b` lacks; both sorted.
+void difference(const std::vector<PairKey>& a, const std::vector<PairKey>& b, std::vector<PairKey>& out) {
+    out.clear();
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+}
 
 float dampingFor(float drag, float step) {
     // Bullet damps by (1 - d)^dt per step; this d makes that 1 / (1 + drag * dt).
@@ -259,10 +313,13 @@ struct PhysicsWorld::Impl {
     double lastStepTime = 0;
     float step = 0.02f;
 
-    std::vector<std::pair<Collider*, Collider*>> triggerPairs;
-    std::unordered_set<PairKey, PairHash> triggerSet;
-    std::vector<std::pair<Collider*, Collider*>> touchingPairs;
-    std::unordered_set<PairKey, PairHash> touchingSet;
+    WheelModel wheelModel;
+    // Pairs overlapping (triggers) and touching (solids) after the last step, and this step's.
+    PairList triggerPairs, touchingPairs, triggersNow, touchingNow;
+    std::vector<PairKey> changed;
+    bool reporting = false;
+    uint64_t removals = 0;
+    uint64_t removalsBeforeReport = ~0ull;
 
     explicit Impl(PhysicsWorld& o) : owner(o) {
         filter.impl = this;
@@ -350,21 +407,18 @@ struct PhysicsWorld::Impl {
         hierarchyDirty = true;
     }
 
+    // A collider leaving drops out of its pairs without an exit. While callbacks run the lists
+    // stay as they are (liveness is checked at each call) and are pruned when they are done.
     void forgetPairs(const Collider* c) {
-        auto drop = [c](std::vector<std::pair<Collider*, Collider*>>& pairs, std::unordered_set<PairKey, PairHash>& set) {
-            std::erase_if(pairs, [&](auto& p) {
-                if (p.first != c && p.second != c) return false;
-                set.erase(keyOf(p.first, p.second));
-                return true;
-            });
-        };
-        drop(triggerPairs, triggerSet);
-        drop(touchingPairs, touchingSet);
+        if (reporting) return;
+        triggerPairs.remove(c);
+        touchingPairs.remove(c);
     }
 
     void removeCollider(Collider& collider) {
         ColliderRecord* record = recordOf(&collider);
         if (!record) return;
+        ++removals;
         colliderIndex.erase(&collider);
         forgetPairs(&collider);
         if (record->object && record->object->getBroadphaseHandle()) dynamics.removeCollisionObject(record->object.get());
@@ -456,6 +510,8 @@ struct PhysicsWorld::Impl {
             if (BodyRecord* body = recordOf(w->attachedRigidbody())) body->wheels.push_back(w);
         for (auto& b : bodies) {
             b->wheelStates.resize(b->wheels.size());
+            b->wheelMounts.assign(b->wheels.size(), WheelMount{});
+            b->sprungValid = false;
             if (b->inWorld && !b->kinematic) b->body->forceActivationState(b->wheels.empty() ? ACTIVE_TAG : DISABLE_DEACTIVATION);
         }
     }
@@ -754,19 +810,41 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void castWheel(BodyRecord& b, size_t index, WheelState& s) {
+    // The wheel's mount point and axes in the body object's frame; recomputed when moved.
+    static const WheelMount& mountOf(BodyRecord& b, size_t index) {
         WheelCollider& w = *b.wheels[index];
-        btTransform pose = b.objectPose();
-        Mat4 mount = matrixRelativeTo(w.gameObject(), &b.rb->gameObject());
-        Vec3 mountLocal = Vec3(mount * Vec4(w.center, 1));
+        WheelMount& m = b.wheelMounts[index];
+        GameObject& bodyObject = b.rb->gameObject();
+        const Transform& t = w.transform();
+        bool direct = w.gameObject().parent() == &bodyObject && !bodyObject.parent();
+        if (direct && m.valid && m.localPosition == t.localPosition() && m.localRotation == t.localRotation() &&
+            m.localScale == t.localScale() && m.bodyScale == bodyObject.transform().localScale() && m.center == w.center)
+            return m;
+        b.sprungValid = false;
+        Mat4 matrix = matrixRelativeTo(w.gameObject(), &bodyObject);
         Vec3 unused, scale;
-        Quat mountRotation;
-        decompose(mount, unused, mountRotation, scale);
-        s.mount = pose * toBt(mountLocal);
-        btMatrix3x3 basis = pose.getBasis() * btMatrix3x3(toBt(mountRotation));
+        Quat rotation;
+        decompose(matrix, unused, rotation, scale);
+        m.mount = toBt(Vec3(matrix * Vec4(w.center, 1)));
+        m.basis = btMatrix3x3(toBt(rotation));
+        m.valid = direct;
+        m.localPosition = t.localPosition();
+        m.localRotation = t.localRotation();
+        m.localScale = t.localScale();
+        m.bodyScale = bodyObject.transform().localScale();
+        m.center = w.center;
+        return m;
+    }
+
+    void castWheel(BodyRecord& b, const btTransform& pose, size_t index, WheelState& s) {
+        WheelCollider& w = *b.wheels[index];
+        const WheelMount& m = mountOf(b, index);
+        s.mount = pose * m.mount;
+        btMatrix3x3 basis = pose.getBasis() * m.basis;
         s.up = basis.getColumn(1).normalized();
-        s.forwardUnsteered = basis.getColumn(2).normalized();
-        s.steerForward = (basis * btMatrix3x3(toBt(angleAxis(w.steerAngle, {0, 1, 0})))).getColumn(2).normalized();
+        float steer = btRadians(w.steerAngle);
+        // Yaw by the steer angle about the wheel's up: +z turns towards +x.
+        s.steerForward = (basis * btVector3(std::sin(steer), 0, std::cos(steer))).normalized();
         float reach = std::max(w.suspensionDistance, 0.0f) + std::max(w.radius, 0.01f);
         btVector3 to = s.mount - s.up * reach;
         RayFilter ray(s.mount, to);
@@ -790,13 +868,23 @@ struct PhysicsWorld::Impl {
 
     void simulateWheels(BodyRecord& b) {
         if (b.wheels.empty() || !b.inWorld) return;
-        for (size_t i = 0; i < b.wheels.size(); ++i) castWheel(b, i, b.wheelStates[i]);
+        btTransform pose = b.objectPose();
+        for (size_t i = 0; i < b.wheels.size(); ++i) castWheel(b, pose, i, b.wheelStates[i]);
+        if (!b.sprungValid || b.sprungForMass != b.mass || b.sprungForCenter != b.com) {
+            std::vector<btVector3> mounts;
+            for (const WheelMount& m : b.wheelMounts) mounts.push_back(m.mount - toBt(b.com));
+            WheelModel::sprungMasses(mounts, b.mass, b.sprung);
+            b.sprungValid = true;
+            b.sprungForMass = b.mass;
+            b.sprungForCenter = b.com;
+        }
         WheelBodyParams params;
+        params.sprung = &b.sprung;
         params.step = step;
         params.mass = b.mass;
         params.kinematic = b.kinematic;
         params.gravity = b.body->getGravity();
-        WheelModel::solve(*b.body, b.wheels, b.wheelStates, params);
+        wheelModel.solve(*b.body, b.wheels, b.wheelStates, params);
     }
 
     void stepWorld(World& world, float dt) {
@@ -835,6 +923,14 @@ struct PhysicsWorld::Impl {
     void writePoses(float alpha) {
         for (auto& b : bodies) {
             if (!b->dynamic()) continue;
+            if (!b->body->isActive()) {
+                // Asleep: nothing moved, unless an interpolated pose still trails behind.
+                if (!(b->previousPose == b->currentPose)) {
+                    b->previousPose = b->currentPose;
+                    writePose(*b, 1);
+                }
+                continue;
+            }
             b->previousPose = b->currentPose;
             b->currentPose = b->objectPose();
             writePose(*b, alpha);
@@ -861,7 +957,8 @@ struct PhysicsWorld::Impl {
 
     // ------------------------------------------------------------------ callbacks
 
-    bool live(const Collider* c) const { return c && colliderIndex.count(c); }
+    // Whether a collider is still registered; while no callback has removed one, all are.
+    bool live(const Collider* c) const { return c && (removals == removalsBeforeReport || colliderIndex.count(c)); }
 
     // The objects told about a collider's contacts: its own and its body's.
     template <class F>
@@ -898,7 +995,8 @@ struct PhysicsWorld::Impl {
         collision.rigidbody = r && r->body ? r->body->rb : nullptr;
         if (!pair.manifold) return collision;
         const btPersistentManifold& m = *pair.manifold;
-        bool selfIsBody0 = forA == pair.aIsBody0;
+        // Pairs are gathered with `a` on the manifold's body 0.
+        bool selfIsBody0 = forA;
         btVector3 impulse(0, 0, 0), relative(0, 0, 0);
         for (int i = 0; i < m.getNumContacts(); ++i) {
             const btManifoldPoint& p = m.getContactPoint(i);
@@ -915,10 +1013,18 @@ struct PhysicsWorld::Impl {
     }
 
     void report(World& world) {
-        std::vector<std::pair<Collider*, Collider*>> triggersNow;
-        std::unordered_set<PairKey, PairHash> triggersNowSet;
-        std::vector<ContactPair> touchingNow;
-        std::unordered_set<PairKey, PairHash> touchingNowSet;
+        gatherPairs();
+        reporting = true;
+        removalsBeforeReport = removals;
+        reportTriggers(world);
+        reportCollisions(world);
+        reporting = false;
+        removalsBeforeReport = ~0ull; // outside the report, look every collider up
+    }
+
+    void gatherPairs() {
+        triggersNow.clear();
+        touchingNow.clear();
         int manifolds = dispatcher.getNumManifolds();
         for (int i = 0; i < manifolds; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -928,66 +1034,91 @@ struct PhysicsWorld::Impl {
             ColliderRecord* c0 = colliderOf(m->getBody0(), first.m_index0);
             ColliderRecord* c1 = colliderOf(m->getBody1(), first.m_index1);
             if (!c0 || !c1 || !c0->collider || !c1->collider) continue;
-            PairKey key = keyOf(c0->collider, c1->collider);
             float nearest = 1e30f;
             for (int p = 0; p < points; ++p) nearest = std::min(nearest, m->getContactPoint(p).getDistance());
+            PairKey key = keyOf(c0->collider, c1->collider);
             if (c0->trigger || c1->trigger) {
-                if (nearest < 0 && triggersNowSet.insert(key).second) triggersNow.push_back({c0->collider, c1->collider});
+                if (nearest < 0) triggersNow.pairs.push_back({c0->collider, c1->collider, m, key});
                 continue;
             }
             bool moving0 = c0->body && c0->body->dynamic(), moving1 = c1->body && c1->body->dynamic();
             if (!moving0 && !moving1) continue; // kinematic or static pairs never collide
-            bool wasTouching = touchingSet.count(key) > 0;
-            if (!wasTouching && nearest > kTouchDistance) continue;
-            if (touchingNowSet.insert(key).second) touchingNow.push_back({c0->collider, c1->collider, m, true});
+            if (nearest > kTouchDistance && !touchingPairs.contains(key)) continue;
+            touchingNow.pairs.push_back({c0->collider, c1->collider, m, key});
         }
+        triggersNow.seal();
+        touchingNow.seal();
+    }
 
-        for (auto& [a, b] : triggersNow) {
-            bool stay = triggerSet.count(keyOf(a, b)) > 0;
-            if (stay) {
-                tell(world, *a, *b, "onTriggerStay", [&](Component& c) { c.onTriggerStay(*b); });
-                tell(world, *b, *a, "onTriggerStay", [&](Component& c) { c.onTriggerStay(*a); });
+    void reportTriggers(World& world) {
+        for (size_t i = 0; i < triggersNow.pairs.size(); ++i) {
+            ContactPair p = triggersNow.pairs[i];
+            if (!live(p.a) || !live(p.b) || !triggersNow.first(i)) continue;
+            if (triggerPairs.contains(p.key)) {
+                tell(world, *p.a, *p.b, "onTriggerStay", [&](Component& c) { c.onTriggerStay(*p.b); });
+                tell(world, *p.b, *p.a, "onTriggerStay", [&](Component& c) { c.onTriggerStay(*p.a); });
             } else {
-                tell(world, *a, *b, "onTriggerEnter", [&](Component& c) { c.onTriggerEnter(*b); });
-                tell(world, *b, *a, "onTriggerEnter", [&](Component& c) { c.onTriggerEnter(*a); });
+                tell(world, *p.a, *p.b, "onTriggerEnter", [&](Component& c) { c.onTriggerEnter(*p.b); });
+                tell(world, *p.b, *p.a, "onTriggerEnter", [&](Component& c) { c.onTriggerEnter(*p.a); });
             }
         }
-        auto previousTriggers = std::move(triggerPairs);
-        for (auto& [a, b] : previousTriggers) {
-            if (triggersNowSet.count(keyOf(a, b)) || !live(a) || !live(b)) continue;
-            tell(world, *a, *b, "onTriggerExit", [&](Component& c) { c.onTriggerExit(*b); });
-            tell(world, *b, *a, "onTriggerExit", [&](Component& c) { c.onTriggerExit(*a); });
-        }
-        triggerPairs.clear();
-        triggerSet.clear();
-        for (auto& [a, b] : triggersNow)
-            if (live(a) && live(b)) {
-                triggerPairs.push_back({a, b});
-                triggerSet.insert(keyOf(a, b));
+        difference(triggerPairs.keys, triggersNow.keys, changed);
+        if (!changed.empty())
+            for (const ContactPair& p : triggerPairs.pairs) {
+                if (!std::binary_search(changed.begin(), changed.end(), p.key) || !live(p.a) || !live(p.b)) continue;
+                tell(world, *p.a, *p.b, "onTriggerExit", [&](Component& c) { c.onTriggerExit(*p.b); });
+                tell(world, *p.b, *p.a, "onTriggerExit", [&](Component& c) { c.onTriggerExit(*p.a); });
             }
+        keepLive(triggersNow, triggerPairs);
+    }
 
-        for (auto& pair : touchingNow) {
-            if (touchingSet.count(keyOf(pair.a, pair.b))) continue;
-            if (!live(pair.a) || !live(pair.b)) continue;
-            Collision forA = describe(pair, true), forB = describe(pair, false);
-            tell(world, *pair.a, *pair.b, "onCollisionEnter", [&](Component& c) { c.onCollisionEnter(forA); });
-            tell(world, *pair.b, *pair.a, "onCollisionEnter", [&](Component& c) { c.onCollisionEnter(forB); });
-        }
-        auto previousTouching = std::move(touchingPairs);
-        for (auto& [a, b] : previousTouching) {
-            if (touchingNowSet.count(keyOf(a, b)) || !live(a) || !live(b)) continue;
-            ContactPair pair{a, b, nullptr, true};
-            Collision forA = describe(pair, true), forB = describe(pair, false);
-            tell(world, *a, *b, "onCollisionExit", [&](Component& c) { c.onCollisionExit(forA); });
-            tell(world, *b, *a, "onCollisionExit", [&](Component& c) { c.onCollisionExit(forB); });
-        }
-        touchingPairs.clear();
-        touchingSet.clear();
-        for (auto& pair : touchingNow)
-            if (live(pair.a) && live(pair.b)) {
-                touchingPairs.push_back({pair.a, pair.b});
-                touchingSet.insert(keyOf(pair.a, pair.b));
+    // Most steps nothing starts or stops touching: only the differences are looked at.
+    void reportCollisions(World& world) {
+        difference(touchingNow.keys, touchingPairs.keys, changed);
+        if (!changed.empty()) {
+            // Read every contact before any callback runs: a callback may take a body out of
+            // Bullet, and its contacts with it.
+            struct Enter {
+                ContactPair pair;
+                Collision forA, forB;
+            };
+            std::vector<Enter> enters;
+            for (size_t i = 0; i < touchingNow.pairs.size(); ++i) {
+                const ContactPair& p = touchingNow.pairs[i];
+                if (std::binary_search(changed.begin(), changed.end(), p.key) && touchingNow.first(i))
+                    enters.push_back({p, describe(p, true), describe(p, false)});
             }
+            for (Enter& e : enters) {
+                ContactPair& p = e.pair;
+                if (!live(p.a) || !live(p.b)) continue;
+                tell(world, *p.a, *p.b, "onCollisionEnter", [&](Component& c) { c.onCollisionEnter(e.forA); });
+                tell(world, *p.b, *p.a, "onCollisionEnter", [&](Component& c) { c.onCollisionEnter(e.forB); });
+            }
+        }
+        difference(touchingPairs.keys, touchingNow.keys, changed);
+        if (!changed.empty())
+            for (ContactPair p : touchingPairs.pairs) {
+                if (!std::binary_search(changed.begin(), changed.end(), p.key) || !live(p.a) || !live(p.b)) continue;
+                p.manifold = nullptr;
+                Collision forA = describe(p, true), forB = describe(p, false);
+                tell(world, *p.a, *p.b, "onCollisionExit", [&](Component& c) { c.onCollisionExit(forA); });
+                tell(world, *p.b, *p.a, "onCollisionExit", [&](Component& c) { c.onCollisionExit(forB); });
+            }
+        keepLive(touchingNow, touchingPairs);
+    }
+
+    // This step's pairs become the last step's, less those a callback took away.
+    void keepLive(PairList& now, PairList& last) {
+        std::swap(now, last);
+        bool allLive = true;
+        for (auto& p : last.pairs) {
+            allLive = allLive && live(p.a) && live(p.b);
+            p.manifold = nullptr;
+        }
+        if (!allLive) {
+            std::erase_if(last.pairs, [&](const ContactPair& p) { return !live(p.a) || !live(p.b); });
+            last.seal();
+        }
     }
 
     // ------------------------------------------------------------------ queries

@@ -25,41 +25,6 @@ float grip(const WheelFrictionCurve& curve, float slip) {
     return std::max(0.0f, value * curve.stiffness);
 }
 
-// Shares of the body's mass that rest on each wheel: the most even split that balances about
-// the centre of mass. Wheels in a line (or fewer than three) share equally.
-std::vector<float> sprungMasses(const btRigidBody& body, const std::vector<WheelState>& states, float mass) {
-    size_t n = states.size();
-    std::vector<float> shares(n, mass / static_cast<float>(n));
-    if (n < 3) return shares;
-    const btMatrix3x3& basis = body.getWorldTransform().getBasis();
-    btVector3 com = body.getCenterOfMassPosition();
-    std::vector<float> xs(n), zs(n);
-    float sx = 0, sz = 0, sxx = 0, sxz = 0, szz = 0;
-    for (size_t i = 0; i < n; ++i) {
-        btVector3 local = (states[i].mount - com) * basis; // into body axes
-        xs[i] = local.x();
-        zs[i] = local.z();
-        sx += xs[i];
-        sz += zs[i];
-        sxx += xs[i] * xs[i];
-        sxz += xs[i] * zs[i];
-        szz += zs[i] * zs[i];
-    }
-    float fn = static_cast<float>(n);
-    btMatrix3x3 a(fn, sx, sz, sx, sxx, sxz, sz, sxz, szz);
-    float det = a.determinant();
-    if (std::abs(det) < 1e-6f * std::max(1.0f, sxx * szz)) return shares;
-    btVector3 lambda = a.inverse() * btVector3(0, -mass / fn * sx, -mass / fn * sz);
-    float total = 0;
-    for (size_t i = 0; i < n; ++i) {
-        shares[i] = std::max(0.0f, mass / fn + lambda.x() + lambda.y() * xs[i] + lambda.z() * zs[i]);
-        total += shares[i];
-    }
-    if (total <= 0) return std::vector<float>(n, mass / fn);
-    for (float& s : shares) s *= mass / total;
-    return shares;
-}
-
 btVector3 groundVelocity(const WheelState& s) {
     if (!s.ground) return btVector3(0, 0, 0);
     return s.ground->getVelocityInLocalPoint(s.point - s.ground->getCenterOfMassPosition());
@@ -83,13 +48,7 @@ struct Motion {
     }
 };
 
-struct Contact {
-    btVector3 forward, side, arm, pointArm;
-    float massForward = 0, massSide = 0;
-    float drive = 0, resist = 0, resistLimit = 0, sideways = 0;
-    float maxForward = 0, maxSide = 0;
-    bool saturated = false;
-};
+using Contact = WheelModel::Contact;
 
 void updateSpin(WheelCollider& w, WheelState& s, const Contact& c, float dt, float& angularVelocity, float& excess) {
     float radius = std::max(w.radius, 0.01f);
@@ -115,6 +74,34 @@ void updateSpin(WheelCollider& w, WheelState& s, const Contact& c, float dt, flo
 
 } // namespace
 
+void WheelModel::sprungMasses(const std::vector<btVector3>& mounts, float mass, std::vector<float>& shares) {
+    size_t n = mounts.size();
+    float fn = static_cast<float>(n);
+    shares.assign(n, mass / fn);
+    if (n < 3) return;
+    float sx = 0, sz = 0, sxx = 0, sxz = 0, szz = 0;
+    for (const btVector3& m : mounts) {
+        sx += m.x();
+        sz += m.z();
+        sxx += m.x() * m.x();
+        sxz += m.x() * m.z();
+        szz += m.z() * m.z();
+    }
+    btMatrix3x3 a(fn, sx, sz, sx, sxx, sxz, sz, sxz, szz);
+    if (std::abs(a.determinant()) < 1e-6f * std::max(1.0f, sxx * szz)) return;
+    btVector3 lambda = a.inverse() * btVector3(0, -mass / fn * sx, -mass / fn * sz);
+    float total = 0;
+    for (size_t i = 0; i < n; ++i) {
+        shares[i] = std::max(0.0f, mass / fn + lambda.x() + lambda.y() * mounts[i].x() + lambda.z() * mounts[i].z());
+        total += shares[i];
+    }
+    if (total <= 0) {
+        shares.assign(n, mass / fn);
+        return;
+    }
+    for (float& share : shares) share *= mass / total;
+}
+
 void WheelModel::solve(btRigidBody& body, const std::vector<WheelCollider*>& wheels, std::vector<WheelState>& states,
                        const WheelBodyParams& params) {
     const float dt = params.step;
@@ -122,7 +109,7 @@ void WheelModel::solve(btRigidBody& body, const std::vector<WheelCollider*>& whe
     const btVector3 com = body.getCenterOfMassPosition();
     const bool movable = !params.kinematic && body.getInvMass() > 0;
     const float g = params.gravity.length();
-    std::vector<float> sprung = sprungMasses(body, states, params.mass);
+    const std::vector<float>& sprung = *params.sprung;
 
     // Suspension.
     for (size_t i = 0; i < n; ++i) {
@@ -148,7 +135,8 @@ void WheelModel::solve(btRigidBody& body, const std::vector<WheelCollider*>& whe
     }
 
     Motion motion{body.getLinearVelocity(), body.getAngularVelocity(), body.getInvMass(), body.getInvInertiaTensorWorld()};
-    std::vector<Contact> contacts(n);
+    contacts_.assign(n, Contact{});
+    std::vector<Contact>& contacts = contacts_;
     if (movable) {
         motion.v += (body.getTotalForce() * motion.invMass + params.gravity) * dt;
         motion.w += motion.invInertia * body.getTotalTorque() * dt;
@@ -168,7 +156,8 @@ void WheelModel::solve(btRigidBody& body, const std::vector<WheelCollider*>& whe
         c.side = s.normal.cross(c.forward).normalized();
         c.pointArm = s.point - com;
         c.arm = c.pointArm + s.up * w.forceAppPointDistance;
-        btVector3 relative = body.getVelocityInLocalPoint(c.pointArm) - groundVelocity(s);
+        c.groundVelocity = groundVelocity(s);
+        btVector3 relative = body.getVelocityInLocalPoint(c.pointArm) - c.groundVelocity;
         s.forwardSpeed = relative.dot(c.forward);
         s.sideSpeed = relative.dot(c.side);
         if (!movable) continue;
@@ -188,7 +177,7 @@ void WheelModel::solve(btRigidBody& body, const std::vector<WheelCollider*>& whe
             for (size_t i = 0; i < n; ++i) {
                 if (!states[i].grounded) continue;
                 Contact& c = contacts[i];
-                btVector3 ground = groundVelocity(states[i]);
+                const btVector3& ground = c.groundVelocity;
                 float vf = (motion.at(c.arm) - ground).dot(c.forward);
                 float resist = std::clamp(c.resist - vf * c.massForward, -c.resistLimit, c.resistLimit);
                 motion.push(c.forward * (resist - c.resist), c.arm);

@@ -14,7 +14,6 @@ class WheelCollider;
 struct WheelState {
     btVector3 mount{0, 0, 0};          // top of the suspension travel
     btVector3 up{0, 1, 0};             // suspension axis
-    btVector3 forwardUnsteered{0, 0, 1};
     btVector3 steerForward{0, 0, 1};   // with the steer angle applied
     bool grounded = false;
     float distance = 0;                // from the mount to the ground along -up
@@ -34,6 +33,7 @@ struct WheelState {
 struct WheelBodyParams {
     float step = 0.02f;
     float mass = 1;
+    const std::vector<float>* sprung = nullptr; // mass resting on each wheel, from sprungMasses
     bool kinematic = false;
     btVector3 gravity{0, 0, 0};
 };
@@ -46,8 +46,25 @@ struct WheelBodyParams {
 // (grip coefficient × load).
 class WheelModel {
 public:
-    static void solve(btRigidBody& body, const std::vector<WheelCollider*>& wheels, std::vector<WheelState>& states,
-                      const WheelBodyParams& params);
+    void solve(btRigidBody& body, const std::vector<WheelCollider*>& wheels, std::vector<WheelState>& states,
+               const WheelBodyParams& params);
+    // Shares of `mass` resting on wheels mounted at `mounts` (body axes, from the centre of
+    // mass): the most even split that balances about the centre of mass. Wheels in a line (or
+    // fewer than three) share equally.
+    static void sprungMasses(const std::vector<btVector3>& mounts, float mass, std::vector<float>& shares);
+
+    // One tyre contact in the grip solve.
+    struct Contact {
+        btVector3 forward, side, arm, pointArm, groundVelocity;
+        float massForward = 0, massSide = 0;
+        float drive = 0, resist = 0, resistLimit = 0, sideways = 0;
+        float maxForward = 0, maxSide = 0;
+        bool saturated = false;
+    };
+
+private:
+    // Kept between calls so a step allocates nothing.
+    std::vector<Contact> contacts_;
 };
 
 } // namespace engine
