@@ -169,12 +169,15 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
     shadowReady_ = false;
     if (view.shadow.enabled) drawShadowMap(view, stats);
 
-    if (!scene_.ensure(width, height, samples, GlTarget::Depth::Depth) && samples > 0) {
+    // One path with or without multisampling: the scene goes into renderbuffers and is resolved
+    // (copied) into a texture the effects and the composite sample.
+    if (!scene_.ensure(width, height, samples, GlTarget::Depth::Depth, GlTarget::Colour::Renderbuffer) && samples > 0) {
         samples = 0;
-        scene_.ensure(width, height, 0, GlTarget::Depth::Depth);
+        scene_.ensure(width, height, 0, GlTarget::Depth::Depth, GlTarget::Colour::Renderbuffer);
     }
-    if (samples > 0) resolved_.ensure(width, height, 0, GlTarget::Depth::None);
+    resolved_.ensure(width, height, 0, GlTarget::Depth::None);
 
+    unbindTextures();
     scene_.bind();
     glDepthMask(GL_TRUE);
     const Color& bg = view.background;
@@ -205,13 +208,11 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
     drawMeshes(view, scene, true, stats);
     drawParticles(view, scene, stats);
 
-    GLuint image = scene_.colorTexture();
-    if (samples > 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer());
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        image = resolved_.colorTexture();
-    }
+    // Resolves the samples too, when there are several.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer());
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const GLuint image = resolved_.colorTexture();
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -239,6 +240,7 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
 void GlRenderer::drawShadowMap(const CameraView& view, FrameStats& stats) {
     const ShadowData& shadow = view.shadow;
     if (!shadowMap_.ensure(shadow.mapSize)) return;
+    unbindTextures();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer());
     glViewport(0, 0, shadow.mapSize, shadow.mapSize);
     glEnable(GL_DEPTH_TEST);
@@ -588,6 +590,7 @@ GLuint GlRenderer::applyBloom(GLuint source, int width, int height, const Bloom&
     const int halfWidth = std::max(1, width / 2), halfHeight = std::max(1, height / 2);
     bloomA_.ensure(halfWidth, halfHeight, 0, GlTarget::Depth::None);
     bloomB_.ensure(halfWidth, halfHeight, 0, GlTarget::Depth::None);
+    unbindTextures();
     glActiveTexture(GL_TEXTURE0);
     bloomA_.bind();
     brightPass_.use();
@@ -631,6 +634,16 @@ void GlRenderer::composite(const CompositeSettings& settings) {
         setUniform(composite_.uniform("uTint"), rgb(grading->tint));
     }
     drawFullScreen();
+    unbindTextures();
+}
+
+// A texture still bound for sampling while it is drawn into is a feedback loop: undefined in GL,
+// and the software rasteriser flushes on every draw when it sees one.
+void GlRenderer::unbindTextures() {
+    for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE0}) {
+        glActiveTexture(unit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
 }
 
 void GlRenderer::drawFullScreen() {

@@ -86,6 +86,7 @@ private:
     GLuint applyBloom(GLuint source, int width, int height, const class Bloom& bloom, FrameStats& stats);
     void composite(const CompositeSettings& settings);
     void drawFullScreen();
+    void unbindTextures();
 
     GlProgram lit_, unlit_, shadow_, sky_, particle_, brightPass_, blur_, composite_;
     SurfaceUniforms litUniforms_{}, unlitUniforms_{};

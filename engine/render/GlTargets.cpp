@@ -4,21 +4,25 @@
 
 namespace engine {
 
-bool GlTarget::ensure(int width, int height, int samples, Depth depth) {
+bool GlTarget::ensure(int width, int height, int samples, Depth depth, Colour colour) {
     width = std::max(1, width);
     height = std::max(1, height);
-    if (framebuffer_ && width == width_ && height == height_ && samples == samples_ && depth == depth_) return true;
+    if (samples > 0) colour = Colour::Renderbuffer;
+    if (framebuffer_ && width == width_ && height == height_ && samples == samples_ && depth == depth_ && colour == colour_)
+        return true;
     release();
     width_ = width;
     height_ = height;
     samples_ = samples;
     depth_ = depth;
+    colour_ = colour;
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    if (samples > 0) {
+    if (colour == Colour::Renderbuffer) {
         glGenRenderbuffers(1, &colorBuffer_);
         glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        if (samples > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        else glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
     } else {
         glGenTextures(1, &colorTexture_);
@@ -28,6 +32,7 @@ bool GlTarget::ensure(int width, int height, int samples, Depth depth) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
     }
     if (depth != Depth::None) {

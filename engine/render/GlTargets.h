@@ -8,6 +8,8 @@ namespace engine {
 class GlTarget {
 public:
     enum class Depth { None, Depth, DepthStencil };
+    // Colour in a texture to sample, or in a renderbuffer to copy out of (always when multisampled).
+    enum class Colour { Texture, Renderbuffer };
 
     GlTarget() = default;
     ~GlTarget() { release(); }
@@ -15,12 +17,12 @@ public:
     GlTarget& operator=(const GlTarget&) = delete;
 
     // (Re)allocates when the size or sample count differs. False if the framebuffer is incomplete.
-    bool ensure(int width, int height, int samples, Depth depth);
+    bool ensure(int width, int height, int samples, Depth depth, Colour colour = Colour::Texture);
     void bind() const;
     void release();
 
     GLuint framebuffer() const { return framebuffer_; }
-    GLuint colorTexture() const { return colorTexture_; } // 0 when multisampled
+    GLuint colorTexture() const { return colorTexture_; } // 0 with colour in a renderbuffer
     int width() const { return width_; }
     int height() const { return height_; }
     int samples() const { return samples_; }
@@ -34,6 +36,7 @@ private:
     int height_ = 0;
     int samples_ = 0;
     Depth depth_ = Depth::None;
+    Colour colour_ = Colour::Texture;
 };
 
 // A depth texture the main light's shadow casters are drawn into, sampled with comparison.
