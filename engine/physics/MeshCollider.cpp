@@ -25,8 +25,10 @@ ShapeBuild MeshCollider::buildShape(const Vec3& scale) const {
     if (hull) {
         auto shape = std::make_unique<btConvexHullShape>();
         for (const Vec3& p : mesh->positions) shape->addPoint(toBt(p * scale), false);
-        shape->recalcLocalAabb();
         shape->optimizeConvexHull();
+        // Bullet pads hulls by their margin; keep that padding to a centimetre.
+        shape->setMargin(0.01f);
+        shape->recalcLocalAabb();
         build.shape = std::move(shape);
         return build;
     }

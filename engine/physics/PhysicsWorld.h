@@ -37,8 +37,13 @@ struct RaycastHit {
 // then trigger enter/stay/exit and collision enter/exit go to the components of both objects
 // (the collider's object and, when different, its rigid body's object).
 //
-// Triggers and collisions are reported per pair of colliders, once per step. A collider that
-// is disabled, deactivated or destroyed drops out of its pairs silently (no exit call).
+// Triggers and collisions are reported per pair of colliders, once per step, to the enabled
+// components of each collider's object and, when the collider belongs to a body on another
+// object, of that body's object. A collider that is disabled, deactivated or destroyed drops
+// out of its pairs silently (no exit call). Trigger volumes meet every body, kinematic ones
+// included, and static colliders when the volume rides on a body; two static colliders never
+// meet. Solid pairs collide (and report) when at least one side is a dynamic body. A body
+// asleep in a volume keeps its pair: it stays, it does not leave and come back.
 class PhysicsWorld : public System {
 public:
     PhysicsWorld();

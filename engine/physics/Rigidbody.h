@@ -31,7 +31,8 @@ public:
     bool useGravity = true;
     // Held still by the physics but moved by its transform; still pushes bodies and triggers.
     bool isKinematic = false;
-    // Draw the transform between physics steps (the simulation itself is unchanged).
+    // Draw the transform between physics steps: it then trails the simulated pose by up to
+    // one step (the simulation itself is unchanged; position() gives the simulated pose).
     bool interpolate = false;
     bool freezeRotation = false;
     // In the object's local space (unscaled), relative to its origin.

@@ -1,5 +1,8 @@
 #include "physics_fixture.h"
 
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+
 #include <gtest/gtest.h>
 
 using namespace physics_test;
@@ -27,6 +30,39 @@ TEST(PhysicsBody, FallsUnderGravityAndRestsOnAHeightfield) {
     float groundHeight = 2 + 0.01f * 15; // x = 5 is sample 15
     EXPECT_NEAR(ball.transform().position().y, groundHeight + 0.5f, 0.03f);
     EXPECT_LT(glm::length(body.velocity()), 0.05f);
+}
+
+TEST(PhysicsBody, EachShapeRestsAtItsScaledSize) {
+    PhysicsScene scene;
+    // The ground is a static triangle mesh (a 10 x 10 plane scaled up to 100 x 100).
+    GameObject& floor = scene.world.createObject("floor");
+    floor.transform().setLocalScale({10, 1, 10});
+    floor.addComponent<MeshCollider>().mesh = makePlane();
+    struct Case { const char* name; std::function<void(GameObject&)> make; Vec3 scale; float restingHeight; };
+    const Case cases[] = {
+        {"box", [](GameObject& o) { o.addComponent<BoxCollider>().size = {1, 2, 1}; }, {1, 1, 1}, 1.0f},
+        {"scaled box", [](GameObject& o) { o.addComponent<BoxCollider>().size = {1, 2, 1}; }, {2, 0.5f, 2}, 0.5f},
+        {"sphere", [](GameObject& o) { o.addComponent<SphereCollider>().radius = 0.5f; }, {2, 2, 2}, 1.0f},
+        {"lying capsule", [](GameObject& o) {
+             auto& c = o.addComponent<CapsuleCollider>();
+             c.radius = 0.3f;
+             c.height = 2;
+             c.direction = 2;
+         }, {1, 1, 1}, 0.3f},
+        {"hull of a cube", [](GameObject& o) { o.addComponent<MeshCollider>().mesh = makeCube(); }, {1, 0.5f, 1}, 0.25f},
+    };
+    std::vector<GameObject*> objects;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        GameObject& o = scene.world.createObject(cases[i].name);
+        o.transform().setPosition({-20 + 10.0f * static_cast<float>(i), 3, 0});
+        o.transform().setLocalScale(cases[i].scale);
+        cases[i].make(o);
+        o.addComponent<Rigidbody>().mass = 10;
+        objects.push_back(&o);
+    }
+    scene.seconds(3);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_NEAR(objects[i]->transform().position().y, cases[i].restingHeight, 0.03f) << cases[i].name;
 }
 
 TEST(PhysicsBody, KinematicBodyStaysPutUnderLoadAndFollowsItsTransform) {
