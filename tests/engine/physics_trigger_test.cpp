@@ -75,36 +75,38 @@ TEST(PhysicsTrigger, EnterStayExitForABodyPassingThrough) {
     }
 }
 
-TEST(PhysicsTrigger, BodyHeldKinematicInsideAVolumeDoesNotEnterAgain) {
+TEST(PhysicsTrigger, BusHeldKinematicInsideAVolumeDoesNotEnterAgain) {
     PhysicsScene scene;
+    scene.ground();
     GameObject& volume = scene.box("drop", {0, 1, 0}, {4, 2, 4}, 0, true);
     volume.tag = "dropluggage";
-    GameObject& bus = scene.box("bus", {0, 0.5f, -6}, {1.5f, 1, 3}, 1000);
-    bus.tag = "bus";
-    Rigidbody& rb = *bus.getComponent<Rigidbody>();
-    rb.useGravity = false;
-    rb.setVelocity({0, 0, 4});
-    auto& log = bus.addComponent<ContactLog>();
+    // A bus on wheel colliders, driving into the volume under its own power.
+    Vehicle bus = makeVehicle(scene, {0, 0.6f, -9});
+    bus.root->tag = "bus";
+    scene.seconds(0.5f);
+    bus.torque(300);
+    auto& log = bus.root->addComponent<ContactLog>();
     // As the route game does: hold the bus still on entering.
     log.onEnter = [&](Collider& other) {
-        if (other.gameObject().compareTag("dropluggage")) rb.setKinematic(true);
+        if (other.gameObject().compareTag("dropluggage")) bus.body->setKinematic(true);
     };
 
-    scene.seconds(3);
+    scene.seconds(6);
     ASSERT_EQ(log.count("enter"), 1);
-    Vec3 held = bus.transform().position();
-    EXPECT_LT(held.z, 2.0f);
+    EXPECT_EQ(log.entries.front().other, "drop");
+    Vec3 held = bus.root->transform().position();
+    EXPECT_LT(held.z, 0.0f);
     int staysBefore = log.count("stay");
     scene.seconds(1);
     EXPECT_EQ(log.count("enter"), 1);
     EXPECT_EQ(log.count("exit"), 0);
     EXPECT_EQ(log.count("stay") - staysBefore, 50);
-    EXPECT_EQ(bus.transform().position(), held);
+    EXPECT_EQ(bus.root->transform().position(), held);
 
     // Released, it drives on and leaves once.
-    rb.setKinematic(false);
-    rb.setVelocity({0, 0, 5});
-    scene.seconds(2);
+    bus.body->setKinematic(false);
+    scene.seconds(5);
+    EXPECT_GT(bus.root->transform().position().z, 5.0f);
     EXPECT_EQ(log.count("enter"), 1);
     EXPECT_EQ(log.count("exit"), 1);
     expectOncePerStep(log);
