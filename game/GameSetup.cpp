@@ -13,6 +13,7 @@
 #include "game/menus/truckSlect.h"
 #include "game/presentation/MainUtility.h"
 #include "game/route/GamePlay.h"
+#include "game/route/RouteMapBuilder.h"
 #include "game/route/changecontrol.h"
 
 namespace game {
@@ -20,6 +21,7 @@ namespace game {
 void registerGameComponents(engine::Registry& registry) {
     GamePlay::registerClass(registry);
     changecontrol::registerClass(registry);
+    RouteMapBuilder::registerClass(registry);
     Truckselect::registerClass(registry);
     LevelSelection::registerClass(registry);
     truckSlect::registerClass(registry);

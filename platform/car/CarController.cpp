@@ -1,6 +1,49 @@
 #include "platform/car/CarController.h"
 
+#include "engine/core/Format.h"
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "platform/car/SteeringWheel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 namespace platform {
+
+namespace {
+
+constexpr float kKmhPerMs = 3.6f;
+// Below this the vehicle counts as standing: the brake may engage reverse, and the parking
+// hold keeps it from creeping down a slope.
+constexpr float kStandstill = 0.3f;
+constexpr float kGearChangeSeconds = 0.4f;
+constexpr float kReleaseRate = 4; // pedals come up faster than they go down
+
+bool held(const engine::Ref<engine::Button>& button) {
+    engine::Button* b = button.get();
+    return b && b->isActiveAndEnabled() && b->isHeld();
+}
+
+// Moves `value` towards `target`, rising by at most `up` and falling by at most `down`.
+float approach(float value, float target, float up, float down) {
+    return target > value ? std::min(target, value + up) : std::max(target, value - down);
+}
+
+float stronger(float a, float b) { return std::abs(a) >= std::abs(b) ? a : b; }
+
+void setActive(const CarController::ObjectRef& object, bool active) {
+    if (engine::GameObject* o = object.get()) o->setActive(active);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- steering-wheel mode
 
 void CarController::enableSteeringWheel() {
     if (steeringWheelMode_) return;
@@ -12,6 +55,208 @@ void CarController::disableSteeringWheel() {
     if (!steeringWheelMode_) return;
     steeringWheelMode_ = false;
     steeringModeChanged();
+}
+
+void CarController::steeringModeChanged() {
+    setActive(buttonControls, !steeringWheelMode_);
+    setActive(wheelControls, steeringWheelMode_);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void CarController::start() {
+    if (auto* rb = body()) rb->setCenterOfMass(centerOfMass);
+    steeringModeChanged();
+}
+
+engine::Rigidbody* CarController::body() const { return gameObject().getComponent<engine::Rigidbody>(); }
+
+float CarController::forwardSpeed() const {
+    auto* rb = body();
+    if (!rb || rb->isKinematic) return 0;
+    return glm::dot(rb->velocity(), transform().forward());
+}
+
+float CarController::speedFraction(float speed) const {
+    return std::clamp(std::abs(speed) * kKmhPerMs / std::max(topSpeed, 1.0f), 0.0f, 1.0f);
+}
+
+void CarController::fixedUpdate() {
+    auto* rb = body();
+    if (!rb) return;
+    const float dt = world().time().deltaTime();
+    if (rb->isKinematic) {
+        // Held still by the game (loading, delivery): let the pedals go so it does not lurch off.
+        throttle_ = brake_ = drive_ = stop_ = 0;
+        for (auto& w : frontWheels) if (auto* wheel = w.get()) wheel->motorTorque = 0;
+        for (auto& w : rearWheels) if (auto* wheel = w.get()) wheel->motorTorque = 0;
+        return;
+    }
+    const Wanted wanted = readControls();
+    throttle_ = approach(throttle_, wanted.throttle, dt / throttleRampSeconds, dt * kReleaseRate);
+    brake_ = approach(brake_, wanted.brake, dt / brakeRampSeconds, dt * kReleaseRate);
+    steer_ = wanted.steer;
+
+    const float speed = forwardSpeed();
+    updateGear(wanted, speed, dt);
+    applyDrive(speed, wanted.handbrake);
+    applySteering(speed, dt);
+    applyAntiRoll(*rb);
+}
+
+void CarController::update() {
+    showWheelModels();
+    if (auto* text = speedText.get()) text->text = engine::formatF0(std::abs(speedKmh())) + " km/h";
+}
+
+// ---------------------------------------------------------------- controls
+
+float CarController::touchSteer() const {
+    if (steeringWheelMode_) {
+        auto* wheel = steeringWheel.get();
+        return wheel && wheel->isActiveAndEnabled() ? wheel->value() : 0.0f;
+    }
+    return (held(rightButton) ? 1.0f : 0.0f) - (held(leftButton) ? 1.0f : 0.0f);
+}
+
+CarController::Wanted CarController::readControls() const {
+    Wanted wanted;
+    const engine::Input* input = world().system<engine::Input>();
+    const float vertical = input ? input->getAxis("Vertical") : 0.0f;
+    const float horizontal = input ? input->getAxis("Horizontal") : 0.0f;
+    wanted.throttle = std::max(held(accelerator) ? 1.0f : 0.0f, std::clamp(vertical, 0.0f, 1.0f));
+    wanted.brake = std::max(held(brakePedal) ? 1.0f : 0.0f, std::clamp(-vertical, 0.0f, 1.0f));
+    wanted.steer = std::clamp(stronger(touchSteer(), horizontal), -1.0f, 1.0f);
+    wanted.handbrake = input && input->getKey(engine::Key::Space);
+    return wanted;
+}
+
+// ---------------------------------------------------------------- drive
+
+void CarController::updateGear(const Wanted& wanted, float speed, float dt) {
+    // The pedal that brakes in the current direction, held once the vehicle stands, selects the
+    // other direction after a moment: brake to a stop, keep holding to back up.
+    const bool stopping = reversing_ ? wanted.throttle > 0.5f && wanted.brake < 0.1f : wanted.brake > 0.5f && wanted.throttle < 0.1f;
+    standing_ = stopping && std::abs(speed) < kStandstill ? standing_ + dt : 0;
+    if (standing_ > kGearChangeSeconds) {
+        reversing_ = !reversing_;
+        standing_ = 0;
+    }
+    drive_ = reversing_ ? brake_ : throttle_;
+    stop_ = reversing_ ? throttle_ : brake_;
+}
+
+void CarController::applyDrive(float speed, bool handbrake) {
+    const float limit = (reversing_ ? reverseSpeed : topSpeed) / kKmhPerMs;
+    const float along = reversing_ ? -speed : speed; // speed in the driving direction
+    // Full pull at low speed, easing off towards the limit and none past it (a governed diesel).
+    const float x = std::clamp(along / std::max(limit, 0.1f), 0.0f, 1.0f);
+    const float pull = std::clamp((1.0f - x) * 8.0f, 0.0f, 1.0f) * (1.0f - 0.35f * x);
+    const float torque = motorTorque * (reversing_ ? 0.6f : 1.0f) * drive_ * pull * (reversing_ ? -1.0f : 1.0f);
+
+    float brakes = brakeTorque * stop_;
+    const bool coasting = drive_ < 0.01f;
+    if (coasting) brakes = std::max(brakes, engineBraking);
+    // Parking hold: standing with no pedal, stay put.
+    if (coasting && stop_ < 0.01f && std::abs(speed) < kStandstill) brakes = std::max(brakes, brakeTorque * 0.5f);
+
+    for (auto& w : frontWheels)
+        if (auto* wheel = w.get()) {
+            wheel->motorTorque = 0;
+            wheel->brakeTorque = brakes;
+        }
+    for (auto& w : rearWheels)
+        if (auto* wheel = w.get()) {
+            wheel->motorTorque = handbrake ? 0 : torque;
+            wheel->brakeTorque = handbrake ? std::max(brakes, handbrakeTorque) : brakes;
+        }
+}
+
+void CarController::applySteering(float speed, float dt) {
+    const float f = speedFraction(speed);
+    const float lock = maxSteerAngle + (minSteerAngle - maxSteerAngle) * f;
+    const float rate = steerRate + (minSteerRate - steerRate) * f;
+    const float step = rate * dt;
+    steerAngle_ = approach(steerAngle_, steer_ * lock, step, step);
+    for (auto& w : frontWheels)
+        if (auto* wheel = w.get()) wheel->steerAngle = steerAngle_;
+}
+
+void CarController::applyAntiRoll(engine::Rigidbody& rb) {
+    // Pairs the wheels of an axle (left, right): the more compressed side is pushed back up and
+    // the other pulled down, so the body leans less in corners.
+    auto axle = [&](const std::vector<WheelRef>& wheels) {
+        if (wheels.size() < 2) return;
+        auto* left = wheels[0].get();
+        auto* right = wheels[1].get();
+        if (!left || !right) return;
+        const float travelL = left->isGrounded() ? left->compression() : 0.0f;
+        const float travelR = right->isGrounded() ? right->compression() : 0.0f;
+        const float force = (travelL - travelR) * antiRoll;
+        const engine::Vec3 up = transform().up();
+        engine::Vec3 pos;
+        engine::Quat rot;
+        if (left->isGrounded()) {
+            left->getWorldPose(pos, rot);
+            rb.addForceAtPosition(up * force, pos);
+        }
+        if (right->isGrounded()) {
+            right->getWorldPose(pos, rot);
+            rb.addForceAtPosition(up * -force, pos);
+        }
+    };
+    axle(frontWheels);
+    axle(rearWheels);
+}
+
+void CarController::showWheelModels() {
+    auto follow = [](const std::vector<WheelRef>& wheels, const std::vector<ObjectRef>& models) {
+        for (size_t i = 0; i < wheels.size() && i < models.size(); ++i) {
+            auto* wheel = wheels[i].get();
+            auto* model = models[i].get();
+            if (!wheel || !model) continue;
+            engine::Vec3 pos;
+            engine::Quat rot;
+            wheel->getWorldPose(pos, rot);
+            model->transform().setPosition(pos);
+            model->transform().setRotation(rot);
+        }
+    };
+    follow(frontWheels, frontWheelModels);
+    follow(rearWheels, rearWheelModels);
+}
+
+void CarController::registerClass(engine::Registry& registry) {
+    registry.add<CarController>("CarController")
+        .field("frontWheels", &CarController::frontWheels)
+        .field("rearWheels", &CarController::rearWheels)
+        .field("frontWheelModels", &CarController::frontWheelModels)
+        .field("rearWheelModels", &CarController::rearWheelModels)
+        .field("centerOfMass", &CarController::centerOfMass)
+        .field("motorTorque", &CarController::motorTorque)
+        .field("brakeTorque", &CarController::brakeTorque)
+        .field("handbrakeTorque", &CarController::handbrakeTorque)
+        .field("engineBraking", &CarController::engineBraking)
+        .field("topSpeed", &CarController::topSpeed)
+        .field("reverseSpeed", &CarController::reverseSpeed)
+        .field("maxSteerAngle", &CarController::maxSteerAngle)
+        .field("minSteerAngle", &CarController::minSteerAngle)
+        .field("steerRate", &CarController::steerRate)
+        .field("minSteerRate", &CarController::minSteerRate)
+        .field("throttleRampSeconds", &CarController::throttleRampSeconds)
+        .field("brakeRampSeconds", &CarController::brakeRampSeconds)
+        .field("antiRoll", &CarController::antiRoll)
+        .field("accelerator", &CarController::accelerator)
+        .field("brakePedal", &CarController::brakePedal)
+        .field("leftButton", &CarController::leftButton)
+        .field("rightButton", &CarController::rightButton)
+        .field("steeringWheel", &CarController::steeringWheel)
+        .field("buttonControls", &CarController::buttonControls)
+        .field("wheelControls", &CarController::wheelControls)
+        .field("speedText", &CarController::speedText)
+        .field("steeringWheelMode", &CarController::steeringWheelMode_)
+        .op("enableSteeringWheel", &CarController::enableSteeringWheel)
+        .op("disableSteeringWheel", &CarController::disableSteeringWheel);
 }
 
 } // namespace platform

@@ -1,29 +1,123 @@
 #pragma once
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/MathTypes.h"
+#include "engine/core/Ref.h"
+#include "platform/car/ChaseCamera.h"
+
+#include <vector>
+
+namespace engine {
+class Button;
+class Input;
+class Registry;
+class Rigidbody;
+class Text;
+class WheelCollider;
+}
 
 namespace platform {
+
+class SteeringWheel;
 
 // The car-controller package's controller on a vehicle (the route bus). It turns the player's
 // pedals, buttons, steering wheel, keyboard and game controller into wheel torques and steering.
 // The route mode relies on its steering-wheel mode: while on, the on-screen wheel steers;
-// while off, the left and right buttons do.
+// while off, the left and right buttons do. Keyboard and game controller ("Horizontal",
+// "Vertical", space for the handbrake) work in both modes.
+//
+// Driving: the accelerator drives the rear wheels with a torque that fades towards the top
+// speed; the brake pedal squeezes in over brakeRampSeconds. Holding the brake on once the vehicle
+// stands engages reverse, and then the accelerator is what stops it (and, held on, drives forward). Steering lock and
+// steering rate both shrink as the speed rises.
 class CarController : public engine::Component {
 public:
+    using WheelRef = engine::Ref<engine::WheelCollider>;
+    using ObjectRef = engine::Ref<engine::GameObject>;
+
+    // ---- Chassis (scene data) ----
+    std::vector<WheelRef> frontWheels; // steered
+    std::vector<WheelRef> rearWheels;  // driven, and held by the handbrake
+    // Visible wheels, in the same order as the colliders; they follow the colliders' poses.
+    std::vector<ObjectRef> frontWheelModels;
+    std::vector<ObjectRef> rearWheelModels;
+    engine::Vec3 centerOfMass{0, 0.9f, 0}; // local, given to the rigid body at start
+
+    // ---- Drive model (scene data) ----
+    float motorTorque = 4500;      // N·m per driven wheel at full throttle, low speed
+    float brakeTorque = 9000;      // N·m per wheel at full brake
+    float handbrakeTorque = 15000; // N·m per rear wheel
+    float engineBraking = 350;     // N·m per wheel while coasting
+    float topSpeed = 70;           // km/h
+    float reverseSpeed = 14;       // km/h
+    float maxSteerAngle = 34;      // degrees at a standstill
+    float minSteerAngle = 9;       // degrees at top speed
+    float steerRate = 70;          // degrees per second at a standstill
+    float minSteerRate = 22;       // degrees per second at top speed
+    float throttleRampSeconds = 0.8f; // pedal travel time, none to full
+    float brakeRampSeconds = 0.7f;
+    float antiRoll = 120000;       // N per metre of compression difference across an axle
+
+    // ---- On-screen controls (scene data; any may be left unset) ----
+    engine::Ref<engine::Button> accelerator;
+    engine::Ref<engine::Button> brakePedal;
+    engine::Ref<engine::Button> leftButton;
+    engine::Ref<engine::Button> rightButton;
+    engine::Ref<SteeringWheel> steeringWheel;
+    ObjectRef buttonControls; // shown while steering-wheel mode is off
+    ObjectRef wheelControls;  // shown while it is on
+    engine::Ref<engine::Text> speedText; // "42 km/h"
+
+    // ---- Steering-wheel mode ----
     bool steeringWheelMode() const { return steeringWheelMode_; }
     void enableSteeringWheel();
     void disableSteeringWheel();
 
-    // The rest of the drive model is declared in CarDrive.h by the package itself.
+    // ---- What the controller is doing ----
+    // Signed speed along the vehicle's forward axis, m/s.
+    float forwardSpeed() const;
+    float speedKmh() const { return forwardSpeed() * 3.6f; }
+    float throttle() const { return throttle_; } // 0..1 after the pedal ramp
+    float brake() const { return brake_; }       // 0..1 after the pedal ramp
+    float steer() const { return steer_; }       // -1..1 wanted, positive right
+    float steerAngle() const { return steerAngle_; } // degrees on the front wheels
+    bool reversing() const { return reversing_; }
+
+    void start() override;
+    void fixedUpdate() override;
+    void update() override;
+
+    static void registerClass(engine::Registry& registry);
+
 protected:
     bool steeringWheelMode_ = false;
-    virtual void steeringModeChanged() {}
-};
+    virtual void steeringModeChanged();
 
-// The package's chase-camera rig: placed in the scene and told which vehicle to follow.
-class ChaseCamera : public engine::Component {
-public:
-    engine::Ref<engine::GameObject> target;
-    void setTarget(engine::GameObject* vehicle) { target = engine::Ref<engine::GameObject>(vehicle); }
+private:
+    struct Wanted {
+        float throttle = 0;
+        float brake = 0;
+        float steer = 0;
+        bool handbrake = false;
+    };
+    Wanted readControls() const;
+    float touchSteer() const;
+    void updateGear(const Wanted& wanted, float speed, float dt);
+    void applyDrive(float speed, bool handbrake);
+    void applySteering(float speed, float dt);
+    void applyAntiRoll(engine::Rigidbody& body);
+    void showWheelModels();
+    engine::Rigidbody* body() const;
+    float speedFraction(float speed) const;
+
+    float throttle_ = 0;
+    float brake_ = 0;
+    float steer_ = 0;
+    float steerAngle_ = 0;
+    float drive_ = 0; // the pedal that drives in the current direction
+    float stop_ = 0;  // the pedal that brakes in the current direction
+    bool reversing_ = false;
+    float standing_ = 0; // seconds the vehicle has stood with the stopping pedal held
 };
 
 } // namespace platform

@@ -1,0 +1,290 @@
+#include "app/RouteBot.h"
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
+#include "game/menus/saved_state.h"
+#include "game/route/GamePlay.h"
+#include "platform/car/CarController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace app {
+
+namespace rm = game::route_map;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr const char* kMainMenu = "MainMenu";
+constexpr const char* kVehicleMenu = "selecttruck";
+constexpr const char* kLevelMenu = "Level Selection";
+constexpr const char* kPlayScene = "truckgame 1";
+constexpr int kMenuSettleFrames = 30;  // let a freshly loaded menu start before pressing
+constexpr float kLaneOffset = 2.0f;    // keep right, in the middle of the lane
+constexpr float kStopSpeed = 4.5f;     // m/s when rolling into a stop
+constexpr float kCornerGrip = 1.9f;    // m/s² of sideways pull the bot allows itself
+constexpr float kEasyBraking = 1.7f;   // m/s² when slowing for what lies ahead
+constexpr double kStuckSeconds = 25;
+
+Vec2 flat(Vec3 v) { return {v.x, v.z}; }
+Vec3 rightOf(Vec2 d) { return {d.y, 0, -d.x}; }
+
+void say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+std::string seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", s);
+    return text;
+}
+
+} // namespace
+
+RouteBot::RouteBot(int level) : onlyLevel_(level), level_(level > 0 ? level : 1) {}
+
+void RouteBot::fail(const std::string& reason) {
+    say("route level " + std::to_string(level_) + ": failed (" + reason + ")");
+    ++failures_;
+    finish();
+}
+
+void RouteBot::finish() {
+    phase_ = Phase::Done;
+    finished_ = true;
+}
+
+// ---------------------------------------------------------------- menus
+
+engine::Button* RouteBot::buttonFor(engine::World& world, const std::string& op) const {
+    for (engine::Button* button : world.findObjectsOfType<engine::Button>())
+        for (const engine::Binding& binding : button->onClick)
+            if (binding.op == op) return button;
+    return nullptr;
+}
+
+bool RouteBot::press(engine::World& world, const std::string& op) {
+    engine::Button* button = buttonFor(world, op);
+    auto* ui = world.system<engine::UiSystem>();
+    auto* input = world.system<engine::Input>();
+    if (!button || !ui || !input) return false;
+    const Vec2 at = ui->screenCenter(button->gameObject());
+    input->injectMouseMove(at);
+    input->injectMouseButton(0, true);
+    releaseAt_ = at;
+    return true;
+}
+
+void RouteBot::step(engine::World& world) {
+    auto* input = world.system<engine::Input>();
+    if (!input) return fail("no input system");
+    if (releaseAt_) {
+        input->injectMouseMove(*releaseAt_);
+        input->injectMouseButton(0, false);
+        releaseAt_.reset();
+        return;
+    }
+    if (world.sceneLoadCount() != seenLoads_) {
+        seenLoads_ = world.sceneLoadCount();
+        settle_ = world.activeSceneName() == kPlayScene ? 1 : kMenuSettleFrames;
+    }
+    if (settle_ > 0) {
+        --settle_;
+        return;
+    }
+    const std::string& scene = world.activeSceneName();
+    if (phase_ == Phase::MainMenu && scene == kMainMenu) {
+        if (onlyLevel_ > 1) {
+            world.prefs().setString(game::saved_state::levelslideKey(onlyLevel_), game::saved_state::kUnlocked);
+            say("route: opened level " + std::to_string(onlyLevel_) + " in the store (\"" +
+                game::saved_state::levelslideKey(onlyLevel_) + "\" = \"unlocked\") to play it alone");
+        }
+        if (!press(world, "Play")) return fail("no Play button in the main menu");
+        phase_ = Phase::VehicleMenu;
+    } else if (phase_ == Phase::VehicleMenu && scene == kVehicleMenu) {
+        if (!press(world, "Select")) return fail("no Select button in the vehicle menu");
+        phase_ = Phase::RoadMenu;
+        settle_ = 10;
+    } else if (phase_ == Phase::RoadMenu && scene == kVehicleMenu) {
+        if (!press(world, "Mode_1")) return fail("no Mode_1 button in the vehicle menu");
+        phase_ = Phase::LevelMenu;
+    } else if (phase_ == Phase::LevelMenu && scene == kLevelMenu) {
+        levelMenu(world);
+    } else if (phase_ == Phase::WaitForPlay && scene == kPlayScene) {
+        startDriving(world);
+    } else if (phase_ == Phase::Driving && scene == kPlayScene) {
+        drive(world);
+    } else if (phase_ == Phase::Delivered && scene == kPlayScene) {
+        if (!press(world, "Next")) return fail("no Next button on the level-complete panel");
+        phase_ = Phase::LevelMenu;
+        reportPending_ = true;
+    }
+}
+
+void RouteBot::levelMenu(engine::World& world) {
+    auto usable = [&](int level) {
+        engine::Button* b = buttonFor(world, "Level" + std::to_string(level));
+        return b && b->interactable;
+    };
+    if (reportPending_) {
+        reportPending_ = false;
+        if (level_ < 12 && !usable(level_ + 1))
+            return fail("level " + std::to_string(level_ + 1) + " still locked after completing it");
+        const float countdown = game::GamePlay::levelTable()[static_cast<size_t>(level_ - 1)].countdown;
+        say("route level " + std::to_string(level_) + ": complete in " + seconds(countdown - timeLeft_) + " s, " +
+            seconds(timeLeft_) + " s left");
+        ++completed_;
+        if (onlyLevel_ || level_ == 12) return finish();
+        ++level_;
+    }
+    if (!buttonFor(world, "Level" + std::to_string(level_))) return fail("no button for the level");
+    if (!usable(level_)) return fail("its button is locked");
+    if (level_ < 12 && usable(level_ + 1))
+        return fail("level " + std::to_string(level_ + 1) + " was open before this one was completed");
+    press(world, "Level" + std::to_string(level_));
+    phase_ = Phase::WaitForPlay;
+}
+
+// ---------------------------------------------------------------- driving
+
+void RouteBot::startDriving(engine::World& world) {
+    engine::GameObject* bus = world.findWithTag("bus");
+    auto* car = bus ? bus->getComponent<platform::CarController>() : nullptr;
+    if (!car) return fail("no bus with a car controller in the play scene");
+    plan_ = network_.plan(level_);
+    path_.clear();
+    for (const rm::CurvePoint& p : plan_.route) path_.push_back(p.position + rightOf(p.direction) * kLaneOffset);
+    topSpeed_ = car->topSpeed / 3.6f * 0.97f;
+    if (!car->frontWheels.empty() && !car->rearWheels.empty() && car->frontWheels[0] && car->rearWheels[0])
+        wheelbase_ = std::abs(car->frontWheels[0]->transform().localPosition().z - car->rearWheels[0]->transform().localPosition().z);
+    planSpeeds();
+    nearest_ = 0;
+    bestProgress_ = 0;
+    lastProgressTime_ = world.time().time();
+    phase_ = Phase::Driving;
+}
+
+void RouteBot::planSpeeds() {
+    const size_t n = plan_.route.size();
+    std::vector<float> bends(n, topSpeed_);
+    const size_t reach = 6;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t a = i > reach ? i - reach : 0, b = std::min(n - 1, i + reach);
+        const float turn = std::acos(std::clamp(glm::dot(plan_.route[a].direction, plan_.route[b].direction), -1.0f, 1.0f));
+        const float span = plan_.route[b].distance - plan_.route[a].distance;
+        if (turn > 1e-3f) bends[i] = std::min(topSpeed_, std::sqrt(kCornerGrip * span / turn));
+    }
+    // Slow into the stop at `stopAt`, and everywhere early enough for what comes next.
+    auto profile = [&](float stopAt) {
+        std::vector<float> v = bends;
+        for (size_t i = 0; i < n; ++i) {
+            const float d = plan_.route[i].distance;
+            if (d > stopAt - 12 && d < stopAt + 4) v[i] = std::min(v[i], kStopSpeed);
+        }
+        v.back() = 0;
+        for (size_t i = n - 1; i-- > 0;) {
+            const float ds = plan_.route[i + 1].distance - plan_.route[i].distance;
+            v[i] = std::min(v[i], std::sqrt(v[i + 1] * v[i + 1] + 2 * kEasyBraking * ds));
+        }
+        return v;
+    };
+    toPickUp_ = profile(plan_.pickUp.distance);
+    toDropOff_ = profile(plan_.dropOff.distance);
+}
+
+void RouteBot::releaseControls(engine::Input& input) {
+    input.clearInjectedAxis("Horizontal");
+    input.clearInjectedAxis("Vertical");
+}
+
+void RouteBot::drive(engine::World& world) {
+    auto* input = world.system<engine::Input>();
+    engine::GameObject* bus = world.findWithTag("bus");
+    auto* gameplay = bus ? bus->getComponent<game::GamePlay>() : nullptr;
+    auto* car = bus ? bus->getComponent<platform::CarController>() : nullptr;
+    if (!gameplay || !car) return fail("the bus is gone");
+    timeLeft_ = gameplay->timer;
+    if (gameplay->LevelComplete && gameplay->LevelComplete->activeSelf()) {
+        releaseControls(*input);
+        phase_ = Phase::Delivered;
+        settle_ = 45;
+        return;
+    }
+    if (gameplay->endgame && gameplay->endgame->activeSelf()) {
+        releaseControls(*input);
+        return fail("time ran out " + seconds(bestProgress_) + " m along a way of " + seconds(plan_.route.back().distance) + " m, " +
+                    (gameplay->picked ? "luggage on board" : "luggage not picked up"));
+    }
+    auto* body = bus->getComponent<engine::Rigidbody>();
+    if (body && body->isKinematic) {
+        // Loading or delivering: hands off.
+        releaseControls(*input);
+        lastProgressTime_ = world.time().time();
+        return;
+    }
+    steerAndPace(world, *car);
+    if (world.time().time() - lastProgressTime_ > kStuckSeconds)
+        fail("stuck " + seconds(bestProgress_) + " m along a way of " + seconds(plan_.route.back().distance) + " m");
+}
+
+float RouteBot::wantedSpeed(const std::vector<float>& profile) const { return profile[nearest_]; }
+
+void RouteBot::steerAndPace(engine::World& world, platform::CarController& car) {
+    auto* input = world.system<engine::Input>();
+    const engine::Transform& t = car.transform();
+    const Vec2 at = flat(t.position());
+    Vec2 forward = flat(t.forward());
+    forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : Vec2(0, 1);
+    const Vec2 right{forward.y, -forward.x};
+
+    // The nearest point of the way, searched a little behind and ahead of the last one.
+    const size_t n = path_.size();
+    size_t best = nearest_;
+    float bestDistance = 1e9f;
+    for (size_t i = nearest_ > 10 ? nearest_ - 10 : 0; i < std::min(n, nearest_ + 80); ++i) {
+        const float d = glm::length(flat(path_[i]) - at);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    nearest_ = best;
+    const float along = plan_.route[nearest_].distance;
+    if (along > bestProgress_ + 1) {
+        bestProgress_ = along;
+        lastProgressTime_ = world.time().time();
+    }
+
+    // Pure pursuit: aim at a point ahead on the way, further ahead the faster the bus goes.
+    const float speed = car.forwardSpeed();
+    const float lookAhead = std::clamp(7 + 0.55f * speed, 8.0f, 22.0f);
+    size_t aim = nearest_;
+    while (aim + 1 < n && plan_.route[aim].distance < along + lookAhead) ++aim;
+    const Vec2 toAim = flat(path_[aim]) - at;
+    const float alpha = std::atan2(glm::dot(toAim, right), glm::dot(toAim, forward));
+    const float wheelAngle = glm::degrees(std::atan(2 * wheelbase_ * std::sin(alpha) / std::max(lookAhead, 1.0f)));
+    const float fraction = std::clamp(std::abs(speed) * 3.6f / std::max(car.topSpeed, 1.0f), 0.0f, 1.0f);
+    const float lock = car.maxSteerAngle + (car.minSteerAngle - car.maxSteerAngle) * fraction;
+    const float steer = std::clamp(wheelAngle / std::max(lock, 1.0f), -1.0f, 1.0f);
+
+    // Pedals: throttle up to the planned speed, brake when well above it.
+    auto* gameplay = car.gameObject().getComponent<game::GamePlay>();
+    const float target = wantedSpeed(gameplay && gameplay->picked ? toDropOff_ : toPickUp_);
+    const float error = target - speed;
+    float pedal = 0;
+    if (error > 0) pedal = std::clamp(error * 0.6f, 0.15f, 1.0f);
+    else if (error < -0.8f && speed > 1) pedal = -std::clamp(-error * 0.35f, 0.0f, 1.0f);
+    input->injectAxis("Horizontal", steer);
+    input->injectAxis("Vertical", pedal);
+}
+
+} // namespace app

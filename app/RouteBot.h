@@ -1,0 +1,85 @@
+#pragma once
+#include "app/Bot.h"
+#include "engine/core/MathTypes.h"
+#include "game/route/RouteMapGeometry.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Button;
+class GameObject;
+class Input;
+class World;
+}
+
+namespace platform {
+class CarController;
+}
+
+namespace game {
+class GamePlay;
+}
+
+namespace app {
+
+// Plays the route mode as a person would: from the main menu through the vehicle and level
+// menus by pressing the real buttons (a pointer down and up at each button's centre), then
+// drives each level with the car controller's own game-controller axes along the level's way,
+// to the luggage and on to the drop-off, and presses Next on the level-complete panel. One line
+// per level on stdout: "route level N: complete in S s, T s left" or "route level N: failed (...)".
+class RouteBot : public Bot {
+public:
+    // level 0: all twelve in order; otherwise that level alone.
+    explicit RouteBot(int level);
+
+    void step(engine::World& world) override;
+    bool finished() const override { return finished_; }
+    int exitCode() const override { return failures_ == 0 && completed_ == wanted() ? 0 : 1; }
+
+private:
+    enum class Phase { MainMenu, VehicleMenu, RoadMenu, LevelMenu, WaitForPlay, Driving, Delivered, Done };
+
+    int wanted() const { return onlyLevel_ ? 1 : 12; }
+    void fail(const std::string& reason);
+    void finish();
+
+    // Menus.
+    engine::Button* buttonFor(engine::World& world, const std::string& op) const;
+    bool press(engine::World& world, const std::string& op);
+    void levelMenu(engine::World& world);
+
+    // Driving.
+    void startDriving(engine::World& world);
+    void drive(engine::World& world);
+    void steerAndPace(engine::World& world, platform::CarController& car);
+    void planSpeeds();
+    float wantedSpeed(const std::vector<float>& profile) const;
+    void releaseControls(engine::Input& input);
+
+    int onlyLevel_;
+    int level_;
+    int completed_ = 0;
+    int failures_ = 0;
+    bool finished_ = false;
+    Phase phase_ = Phase::MainMenu;
+    uint64_t seenLoads_ = 0;
+    int settle_ = 0;              // frames to wait before the next menu action
+    std::optional<engine::Vec2> releaseAt_; // a pointer to lift next frame
+    bool reportPending_ = false;            // a level was completed; report it from the level menu
+
+    game::route_map::RouteNetwork network_;
+    game::route_map::LevelPlan plan_;
+    std::vector<engine::Vec3> path_;   // the way, moved into the right-hand lane
+    std::vector<float> toPickUp_;      // speed limits along the way, m/s
+    std::vector<float> toDropOff_;
+    float topSpeed_ = 19;  // m/s the bot allows itself on a straight
+    float wheelbase_ = 5.8f;
+    size_t nearest_ = 0;   // index of the nearest point of the way
+    double lastProgressTime_ = 0;
+    float bestProgress_ = 0;
+    float timeLeft_ = 0;
+};
+
+} // namespace app
