@@ -27,7 +27,8 @@ public:
     Vec3 axis{1, 0, 0};    // in this object's local space
     // Whether the two connected bodies collide with each other.
     bool enableCollision = false;
-    // Force (N) and torque (N·m) past which the joint breaks and is destroyed.
+    // Force (N) and torque (N·m) past which the joint breaks and is destroyed. Bullet checks
+    // one impulse for the whole joint, so the lower of the two applies to both.
     float breakForce = std::numeric_limits<float>::infinity();
     float breakTorque = std::numeric_limits<float>::infinity();
 

@@ -116,6 +116,7 @@ struct JointRecord {
     Vec3 anchor{0, 0, 0};
     Vec3 axis{0, 0, 0};
     float breakForce = 0;
+    bool warned = false;
 };
 
 // A pair of colliders, the same whichever comes first. Only compared, never followed.
@@ -712,11 +713,16 @@ struct PhysicsWorld::Impl {
         BodyRecord* a = recordOf(joint.getComponent<Rigidbody>());
         Rigidbody* other = joint.connectedBody.get();
         BodyRecord* b = recordOf(other);
+        if (!a && !j.warned) {
+            j.warned = true;
+            Log::error("joint on '" + joint.gameObject().path() + "' needs a rigid body on its object");
+        }
         if (!a || !a->inWorld || (other && (!b || !b->inWorld)) || a == b) {
             if (j.constraint) dropConstraint(j);
             return;
         }
-        float breakForce = joint.breakForce;
+        // Bullet breaks a constraint on one impulse for all its rows: the lower limit decides.
+        float breakForce = std::min(joint.breakForce, joint.breakTorque);
         bool same = j.constraint && j.a == a && j.b == b && j.anchor == joint.anchor && j.axis == joint.axis && j.breakForce == breakForce;
         if (same) {
             if (joint.enableCollision == j.noCollision) {

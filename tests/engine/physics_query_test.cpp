@@ -24,6 +24,12 @@ TEST(PhysicsQuery, LineTestHitsAWallAndMissesOnceItIsGone) {
     EXPECT_FALSE(scene.physics->raycast({0, 1, 0}, {0, 0, -1}, 100));
     EXPECT_TRUE(linecast(scene.world, {0, 1, 0}, {0, 1, 20}));
 
+    // Moved by game code (a gate swinging open), the static wall is met where it now stands.
+    wall.transform().setPosition({0, 1, 15});
+    scene.steps(1);
+    ASSERT_TRUE(scene.physics->linecast({0, 1, 0}, {0, 1, 20}, hit));
+    EXPECT_NEAR(hit.distance, 14.75f, 1e-3f);
+
     scene.world.destroy(wall);
     scene.steps(1);
     EXPECT_FALSE(scene.physics->linecast({0, 1, 0}, {0, 1, 20}, hit));
