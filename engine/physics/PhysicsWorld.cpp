@@ -154,6 +154,15 @@ struct PairList {
         std::sort(keys.begin(), keys.end());
         duplicates = std::adjacent_find(keys.begin(), keys.end()) != keys.end();
     }
+    // Bullet keeps its manifolds in a steady order, so most steps find the very pairs of the
+    // step before in the same order: then the sorted keys carry over as they are.
+    void sealLike(const PairList& last) {
+        bool same = pairs.size() == last.pairs.size();
+        for (size_t i = 0; same && i < pairs.size(); ++i) same = pairs[i].key == last.pairs[i].key;
+        if (!same) return seal();
+        keys = last.keys;
+        duplicates = last.duplicates;
+    }
     void remove(const Collider* c) {
         std::erase_if(pairs, [c](const ContactPair& p) { return p.a == c || p.b == c; });
         seal();
@@ -1052,8 +1061,8 @@ struct PhysicsWorld::Impl {
             if (nearest > kTouchDistance && !touchingPairs.contains(key)) continue;
             touchingNow.pairs.push_back({c0->collider, c1->collider, m, key});
         }
-        triggersNow.seal();
-        touchingNow.seal();
+        triggersNow.sealLike(triggerPairs);
+        touchingNow.sealLike(touchingPairs);
     }
 
     void reportTriggers(World& world) {
