@@ -33,6 +33,7 @@ constexpr float kStopSpeed = 4.5f;     // m/s when rolling into a stop
 constexpr float kCornerGrip = 1.9f;    // m/s² of sideways pull the bot allows itself
 constexpr float kEasyBraking = 1.7f;   // m/s² when slowing for what lies ahead
 constexpr double kStuckSeconds = 25;
+constexpr int kMenuPatienceFrames = 60 * 60; // a menu that leads nowhere for a minute is a failure
 
 Vec2 flat(Vec3 v) { return {v.x, v.z}; }
 Vec3 rightOf(Vec2 d) { return {d.y, 0, -d.x}; }
@@ -101,6 +102,10 @@ void RouteBot::step(engine::World& world) {
         --settle_;
         return;
     }
+    // Driving has its own watch (progress along the way); everywhere else the bot must move on.
+    idleFrames_ = phase_ == watchedPhase_ && phase_ != Phase::Driving ? idleFrames_ + 1 : 0;
+    watchedPhase_ = phase_;
+    if (idleFrames_ > kMenuPatienceFrames) return fail("nothing happened for a minute in \"" + world.activeSceneName() + "\"");
     const std::string& scene = world.activeSceneName();
     if (phase_ == Phase::MainMenu && scene == kMainMenu) {
         if (onlyLevel_ > 1) {

@@ -66,6 +66,8 @@ private:
     Phase phase_ = Phase::MainMenu;
     uint64_t seenLoads_ = 0;
     int settle_ = 0;              // frames to wait before the next menu action
+    Phase watchedPhase_ = Phase::MainMenu;
+    int idleFrames_ = 0;          // frames spent in the same phase
     std::optional<engine::Vec2> releaseAt_; // a pointer to lift next frame
     bool reportPending_ = false;            // a level was completed; report it from the level menu
 
