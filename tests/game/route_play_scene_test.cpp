@@ -1,11 +1,13 @@
 #include "app/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Material.h"
+#include "engine/ui/UiSystem.h"
 #include "game/route/GamePlay.h"
 #include "game/route/RouteMapGeometry.h"
 #include "platform/car/CarController.h"
@@ -89,6 +91,41 @@ TEST(RoutePlayScene, LoadsWithoutLoaderProblemsAndHoldsEveryLevel) {
         EXPECT_EQ(luggage, 1) << "L" << n;
         EXPECT_EQ(root->activeSelf(), n == 1);
     }
+}
+
+// The panel buttons are wired to one bus's controller; they must work whichever bus was chosen.
+TEST(RoutePlayScene, PauseResumeAndSteerButtonsWorkOnTheChosenBus) {
+    auto world = playWorld(1, 1);
+    ASSERT_TRUE(world->loadSceneNow(kScene));
+    world->runFrames(5);
+    auto* ui = world->system<UiSystem>();
+    auto* input = world->system<Input>();
+    auto click = [&](const std::string& path) {
+        GameObject* button = world->find(path);
+        ASSERT_NE(button, nullptr) << path;
+        const Vec2 at = ui->screenCenter(*button);
+        input->injectTouch(1, TouchPhase::Began, at);
+        world->runFrames(1);
+        input->injectTouch(1, TouchPhase::Ended, at);
+        world->runFrames(2);
+    };
+    GameObject* bus = world->findWithTag("bus");
+    ASSERT_NE(bus, nullptr);
+    EXPECT_EQ(bus->name, "suv");
+
+    click("Canvas/PauseButton");
+    EXPECT_EQ(world->time().timeScale(), 0);
+    EXPECT_TRUE(world->find("Canvas/PausePanel"));
+    click("Canvas/PausePanel/Box/Resume");
+    EXPECT_EQ(world->time().timeScale(), 1);
+    EXPECT_FALSE(world->find("Canvas/PausePanel"));
+
+    auto* car = bus->getComponent<platform::CarController>();
+    EXPECT_FALSE(car->steeringWheelMode());
+    click("Canvas/Steer");
+    EXPECT_TRUE(car->steeringWheelMode());
+    EXPECT_TRUE(world->find("Canvas/Controls/WheelControls"));
+    EXPECT_FALSE(world->find("Canvas/Controls/ButtonControls"));
 }
 
 TEST(RouteMap, StartPointsLieOnTheRoadsFacingAlongTheirWay) {
