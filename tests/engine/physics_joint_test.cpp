@@ -1,5 +1,6 @@
 #include "physics_fixture.h"
 
+#include "engine/core/Log.h"
 #include "engine/physics/Joints.h"
 
 #include <gtest/gtest.h>
@@ -75,10 +76,15 @@ TEST(PhysicsJoint, FixedJointToTheWorldHoldsAndBreaksPastItsForce) {
     EXPECT_NEAR(glm::length(sign.transform().position() - Vec3(0, 5, 0)), 0, 0.01f);
     EXPECT_FALSE(joint.isBroken());
 
+    auto held = joint.shared_from_this(); // readable after the world lets go of it
+    LogCapture log;
     sign.getComponent<Rigidbody>()->addForce({0, 0, 40000});
-    scene.seconds(1);
+    scene.steps(1);
     EXPECT_TRUE(joint.isBroken());
-    EXPECT_EQ(sign.getComponent<FixedJoint>(), nullptr); // a broken joint is destroyed
+    EXPECT_TRUE(joint.isDestroyed()); // a broken joint is destroyed at the end of the frame
+    EXPECT_EQ(sign.getComponent<FixedJoint>(), nullptr);
+    EXPECT_EQ(log.count("joint on 'sign' broke"), 1u);
+    scene.seconds(1);
     EXPECT_LT(sign.transform().position().y, 3.0f);
 }
 
