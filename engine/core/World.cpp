@@ -93,6 +93,7 @@ std::vector<GameObject*> World::rootObjects() const {
 void World::componentAttached(const std::shared_ptr<Component>& c) {
     if (!c->info_) c->info_ = registry_.find(typeid(*c));
     components_.push_back(c);
+    startQueue_.push_back(c);
     if (lifecycleHold_ > 0) heldLifecycle_.push_back(c);
     else awakeAndEnable(*c);
 }
@@ -425,13 +426,15 @@ void World::frame(float realDeltaSeconds) {
     for (auto& s : systems_) s->beginFrame(*this);
 
     auto runStarts = [this] {
-        size_t count = components_.size();
+        // Only components not yet started are queued; sleeping ones wait there for activation.
+        size_t count = startQueue_.size();
         for (size_t i = 0; i < count; ++i) {
-            auto c = components_[i];
+            auto c = startQueue_[i];
             if (c->started_ || c->destroyed_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
             c->started_ = true;
             safeCall(*c, "start", [&] { c->start(); });
         }
+        std::erase_if(startQueue_, [](auto& c) { return c->started_ || c->destroyed_; });
     };
 
     // (2) fixed steps on game time
