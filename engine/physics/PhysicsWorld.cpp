@@ -956,7 +956,14 @@ struct PhysicsWorld::Impl {
         frameTime = world.time().time();
         float alpha = interpolationAlpha(lastStepTime);
         for (auto& b : bodies)
-            if (b->dynamic() && b->rb->interpolate) writePose(*b, alpha);
+            if (b->dynamic() && b->rb->interpolate && !movedByGame(*b)) writePose(*b, alpha);
+    }
+
+    // Game code placed the object since our last write (a teleport to a start point): the sync
+    // before the next step takes that pose over, so the interpolated one must not overwrite it.
+    static bool movedByGame(BodyRecord& b) {
+        Transform& t = b.rb->transform();
+        return t.position() != b.writtenPosition || t.rotation() != b.writtenRotation;
     }
 
     void checkJoints(World& world) {

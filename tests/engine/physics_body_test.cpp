@@ -174,6 +174,22 @@ TEST(PhysicsBody, InterpolatedBodyMovesEveryFrame) {
     EXPECT_LT(body.position().z - last, 3 * 0.02f + 1e-4f);
 }
 
+// Game code teleports an interpolating body (a bus put on its start point): the new pose holds.
+TEST(PhysicsBody, InterpolatedBodyKeepsAPosePlacedByGameCode) {
+    PhysicsScene scene;
+    GameObject& o = scene.ball("glider", {0, 10, 0}, 0.5f, 1);
+    Rigidbody& body = *o.getComponent<Rigidbody>();
+    body.useGravity = false;
+    body.interpolate = true;
+    scene.world.runFrames(5, 1.0f / 60);
+    o.transform().setPosition({50, 10, 50});
+    for (int frame = 0; frame < 10; ++frame) {
+        scene.world.frame(1.0f / 60);
+        EXPECT_NEAR(glm::distance(o.transform().position(), Vec3(50, 10, 50)), 0.0f, 1e-3f) << "frame " << frame;
+    }
+    EXPECT_NEAR(glm::distance(body.position(), Vec3(50, 10, 50)), 0.0f, 1e-3f);
+}
+
 // Same scene, same inputs: the same trajectory, to the bit.
 std::vector<Vec3> trajectory() {
     PhysicsScene scene;
