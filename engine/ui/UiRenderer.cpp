@@ -40,43 +40,6 @@ std::string header() {
     return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
 }
 
-GLuint compile(GLenum kind, const char* body) {
-    GLuint shader = glCreateShader(kind);
-    std::string source = header() + body;
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        Log::error(std::string("UI shader does not compile: ") + log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint link(GLuint vertex, GLuint fragment) {
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        Log::error(std::string("UI shader does not link: ") + log);
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 GLuint upload(int width, int height, const uint8_t* rgba) {
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -115,13 +78,13 @@ private:
 } // namespace
 
 UiRenderer::UiRenderer() {
-    GLuint vertex = compile(GL_VERTEX_SHADER, vertexBody);
-    GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentBody);
-    if (!vertex || !fragment) return;
-    program_ = link(vertex, fragment);
-    if (!program_) return;
-    screenLocation_ = glGetUniformLocation(program_, "uScreen");
-    textureLocation_ = glGetUniformLocation(program_, "uTexture");
+    std::string error;
+    if (!program_.build("UI shader", header() + vertexBody, header() + fragmentBody, error)) {
+        Log::error(error);
+        return;
+    }
+    screenLocation_ = program_.uniform("uScreen");
+    textureLocation_ = program_.uniform("uTexture");
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -144,7 +107,6 @@ UiRenderer::~UiRenderer() {
     if (white_) glDeleteTextures(1, &white_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (program_) glDeleteProgram(program_);
 }
 
 void UiRenderer::forgetExpiredTextures() {
@@ -179,7 +141,7 @@ void UiRenderer::draw(const std::vector<const UiDrawList*>& lists, Vec2 screen) 
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
+    program_.use();
     glUniform2f(screenLocation_, screen.x, screen.y);
     glUniform1i(textureLocation_, 0);
     glActiveTexture(GL_TEXTURE0);

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/render/GlProgram.h"
 #include "engine/ui/UiDrawList.h"
 
 #include <map>
@@ -7,7 +8,7 @@
 
 namespace engine {
 
-// Draws UI draw lists into the current GL frame buffer with its own small shader. Needs a
+// Draws UI draw lists into the current GL frame buffer with its own small shader program. Needs a
 // current GL 3.3 core (or GLES 3.0) context for its whole life.
 class UiRenderer {
 public:
@@ -16,7 +17,7 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    bool ready() const { return program_ != 0; }
+    bool ready() const { return program_.id() != 0; }
     // Lists in order, each over the one before; screen in pixels.
     void draw(const std::vector<const UiDrawList*>& lists, Vec2 screen);
 
@@ -24,7 +25,7 @@ private:
     unsigned textureFor(const std::shared_ptr<const UiTexture>& texture);
     void forgetExpiredTextures();
 
-    unsigned program_ = 0;
+    GlProgram program_;
     unsigned vao_ = 0;
     unsigned vbo_ = 0;
     unsigned white_ = 0;
