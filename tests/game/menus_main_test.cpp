@@ -14,7 +14,7 @@
 #include "game/menus/mainmenu_component.h"
 #include "game/menus/music.h"
 #include "game/presentation/MainUtility.h"
-#include "support/TempContent.h"
+#include "menu_world.h"
 
 #include <gtest/gtest.h>
 
@@ -30,32 +30,7 @@ namespace {
 
 using ObjectRef = Ref<GameObject>;
 
-class MenuWorld {
-public:
-    MenuWorld() : world_(options(content_.dir())) {
-        for (const char* name : {"MainMenu", "selecttruck", "Level Selection", "truckgame 1"})
-            content_.scene(name, R"({"objects": []})");
-        game::registerGameComponents(world_.registry());
-    }
-    World& world() { return world_; }
-    GameObject& object(const std::string& name, bool active = true) {
-        GameObject& o = world_.createObject(name);
-        o.setActive(active);
-        return o;
-    }
-    void run(float seconds, float step = 0.05f) {
-        for (float t = 0; t < seconds - 1e-4f; t += step) world_.frame(step);
-    }
-
-private:
-    static WorldOptions options(const std::string& dir) {
-        WorldOptions o;
-        o.contentDir = dir;
-        return o;
-    }
-    testsupport::TempContent content_{{"MainMenu", "selecttruck", "Level Selection", "truckgame 1"}};
-    World world_;
-};
+using menus_test::MenuWorld;
 
 // ---------------------------------------------------------------- scene buttons
 

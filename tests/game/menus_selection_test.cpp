@@ -8,7 +8,7 @@
 #include "game/menus/Truckselect.h"
 #include "game/menus/truckSlect.h"
 #include "platform/car/CarController.h"
-#include "support/TempContent.h"
+#include "menu_world.h"
 
 #include <gtest/gtest.h>
 
@@ -29,38 +29,7 @@ public:
     void showInterstitial() override { ++shown; }
 };
 
-// A world on a throw-away content folder holding the route scenes (all empty).
-class MenuWorld {
-public:
-    MenuWorld() : world_(options(content_.dir())) {
-        for (const char* name : {"MainMenu", "selecttruck", "Level Selection", "truckgame 1"})
-            content_.scene(name, R"({"objects": []})");
-        game::registerGameComponents(world_.registry());
-    }
-    World& world() { return world_; }
-    GameObject& object(const std::string& name, bool active = true) {
-        GameObject& o = world_.createObject(name);
-        o.setActive(active);
-        return o;
-    }
-    void run(float seconds, float step = 0.05f) {
-        for (float t = 0; t < seconds - 1e-4f; t += step) world_.frame(step);
-    }
-    // Frames until the active scene is `name` (background loads finish a frame or more later).
-    bool reaches(const std::string& name, int frames = 200) {
-        for (int i = 0; i < frames && world_.activeSceneName() != name; ++i) world_.frame(0.02f);
-        return world_.activeSceneName() == name;
-    }
-
-private:
-    static WorldOptions options(const std::string& dir) {
-        WorldOptions o;
-        o.contentDir = dir;
-        return o;
-    }
-    testsupport::TempContent content_{{"MainMenu", "selecttruck", "Level Selection", "truckgame 1"}};
-    World world_;
-};
+using menus_test::MenuWorld;
 
 // ---------------------------------------------------------------- Truckselect
 
