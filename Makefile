@@ -35,8 +35,11 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
+# The rendering benchmark needs a display: use a virtual one when none is set.
 bench: build
-	./$(BUILD)/haulroad_bench
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" ./$(BUILD)/haulroad_bench; \
+	else ./$(BUILD)/haulroad_bench; fi
 
 clean:
 	rm -rf build build-sanitize
