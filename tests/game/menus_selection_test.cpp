@@ -154,17 +154,17 @@ TEST_F(MenusLevelSelection, ALevelButtonStoresTheLevelThenLoadsThePlaySceneThree
     for (int n = 1; n <= 12; ++n) {
         ASSERT_NE(levels->classInfo()->op("Level" + std::to_string(n)), nullptr) << n;
     }
+    ASSERT_TRUE(invokeOperation(*levels, "Level12", {}, "test"));
+    EXPECT_EQ(menu.world().prefs().getInt("Levels"), 12);
+    // A second press before the load: the last level chosen is the one stored.
     ASSERT_TRUE(invokeOperation(*levels, "Level5", {}, "test"));
     EXPECT_EQ(menu.world().prefs().getInt("Levels"), 5);
     EXPECT_TRUE(load.activeSelf());
-    EXPECT_EQ(adverts.shown, 1);
+    EXPECT_EQ(adverts.shown, 2);
     menu.run(2.9f);
     EXPECT_EQ(menu.world().activeSceneName(), "");
     menu.run(0.2f);
     EXPECT_EQ(menu.world().activeSceneName(), "truckgame 1");
-
-    invokeOperation(*levels, "Level12", {}, "test");
-    EXPECT_EQ(menu.world().prefs().getInt("Levels"), 12);
 }
 
 TEST_F(MenusLevelSelection, BackOpensTheVehicleMenu) {
