@@ -10,6 +10,8 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/physics/WheelModel.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <iterator>
 #include <cmath>
@@ -278,7 +280,11 @@ struct PhysicsWorld::Impl {
 
     // Nearest hit, skipping one body, triggers (unless asked) and layers outside the mask.
     struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
-        RayFilter(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
+        RayFilter(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {
+            // The default convex ray cast loses precision on very large shapes (a 4 km ground box
+            // is missed outright); the GJK cast stays exact at any size.
+            m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        }
         const void* skipOwner = nullptr;
         uint32_t layerMask = ~0u;
         bool includeTriggers = false;

@@ -151,4 +151,22 @@ TEST(PhysicsWheel, BrakesHoldTheCarOnASlope) {
     EXPECT_LT(car.root->transform().position().z, held.z - 1);
 }
 
+// A car on one huge flat box (a common test ground) stands level and drives straight.
+TEST(PhysicsWheel, CarStandsLevelAndDrivesStraightOnAHugeBox) {
+    PhysicsScene scene;
+    scene.box("ground", {0, -0.5f, 0}, {4000, 1, 4000});
+    Vehicle car = makeVehicle(scene, {0, 0.6f, 0});
+    scene.seconds(2);
+    Vec3 euler = car.root->transform().eulerAngles();
+    auto signedAngle = [](float a) { return a > 180 ? a - 360 : a; };
+    EXPECT_NEAR(signedAngle(euler.x), 0, 0.5f);
+    EXPECT_NEAR(signedAngle(euler.z), 0, 0.5f);
+    car.torque(400);
+    scene.seconds(6);
+    Vec3 p = car.root->transform().position();
+    EXPECT_GT(p.z, 15);
+    EXPECT_NEAR(p.x, 0, 0.5f);
+    EXPECT_NEAR(signedAngle(car.root->transform().eulerAngles().z), 0, 1.0f);
+}
+
 } // namespace
