@@ -51,7 +51,9 @@ std::multiset<std::string> boundOperations(World& world) {
             for (const Binding& b : button->onClick) {
                 Component* target = b.target.get();
                 EXPECT_NE(target, nullptr) << object->path();
-                if (target) EXPECT_NE(target->classInfo()->op(b.op), nullptr) << object->path() << " -> " << b.op;
+                if (target) {
+                    EXPECT_NE(target->classInfo()->op(b.op), nullptr) << object->path() << " -> " << b.op;
+                }
                 ops.insert(b.op);
             }
         }
