@@ -139,7 +139,8 @@ void RenderSystem::applyScreenSettings() {
     ScreenSettings& screen = world_.screen();
     if (window_ && !config_.offscreen) {
         if (screen.changed) {
-            window_->apply(screen.width, screen.height, screen.fullScreen);
+            // A player who asked for a window keeps it: the game's full-screen request sizes it instead.
+            window_->apply(screen.width, screen.height, screen.fullScreen && !config_.windowed);
         } else {
             // The player may resize the window: the screen reports what there is.
             window_->drawableSize(screen.width, screen.height);
