@@ -13,6 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Terrain.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -313,3 +314,23 @@ TEST(RenderProgram, ScreenshotFlagWritesTheDemoScene) {
 }
 
 } // namespace
+
+// The player's --windowed wins over a scene that asks for full screen (the main menu does).
+TEST(RenderWindow, AWindowedRunStaysWindowedWhenTheGameAsksForFullScreen) {
+    World world;
+    EngineConfig config;
+    config.headless = false;
+    config.windowed = true;
+    registerRenderComponents(world.registry());
+    installRendering(world, config);
+    auto* system = world.system<RenderSystem>();
+    ASSERT_TRUE(system && system->hasContext()) << "needs a display: run under xvfb-run";
+    world.setResolution(640, 360, true);
+    world.runFrames(2);
+    Uint32 flags = SDL_GetWindowFlags(system->window());
+    EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(system->window(), &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 360);
+}
