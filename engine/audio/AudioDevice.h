@@ -80,6 +80,7 @@ public:
 
     // Game space: left-handed, y up, z forward.
     void setListener(glm::vec3 position, glm::vec3 forward, glm::vec3 up);
+    glm::vec3 listenerPosition() const { return listenerPosition_; }
     // Gain applied to everything, 0..1.
     void setMasterVolume(float volume);
     float masterVolume() const { return masterVolume_; }

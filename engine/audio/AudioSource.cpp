@@ -86,4 +86,12 @@ void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& shot, float volu
     d->playOneShot(voice_, shot->id, volumeScale);
 }
 
+void AudioListener::onEnable() {
+    if (auto* system = world().system<AudioSystem>()) system->add(this);
+}
+
+void AudioListener::onDisable() {
+    if (auto* system = world().system<AudioSystem>()) system->remove(this);
+}
+
 } // namespace engine

@@ -45,7 +45,11 @@ private:
     bool pendingPlay_ = false;
 };
 
-// Where the ears are; without one the main camera listens.
-class AudioListener : public Component {};
+// Where the ears are; without one the object named "Main Camera" listens.
+class AudioListener : public Component {
+public:
+    void onEnable() override;
+    void onDisable() override;
+};
 
 } // namespace engine

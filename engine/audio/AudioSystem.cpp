@@ -19,12 +19,31 @@ void AudioSystem::add(AudioSource* source) {
 
 void AudioSystem::remove(AudioSource* source) { std::erase(sources_, source); }
 
+void AudioSystem::add(AudioListener* listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
+}
+
+void AudioSystem::remove(AudioListener* listener) { std::erase(listeners_, listener); }
+
+void AudioSystem::sceneLoaded(World&) {
+    camera_ = nullptr;
+    nextCameraSearch_ = 0;
+}
+
+GameObject* AudioSystem::ears(World& world) {
+    if (!listeners_.empty()) return &listeners_.back()->gameObject();
+    const uint64_t frame = world.time().frameCount();
+    if (!camera_ && frame >= nextCameraSearch_) {
+        camera_ = Ref<GameObject>(world.find("Main Camera"));
+        nextCameraSearch_ = frame + 30;
+    }
+    return camera_.get();
+}
+
 void AudioSystem::endFrame(World& world) {
     device_->setMasterVolume(world.masterVolume());
-    GameObject* ears = nullptr;
-    if (auto* listener = world.findObjectOfType<AudioListener>()) ears = &listener->gameObject();
-    else ears = world.find("Main Camera");
-    if (ears) device_->setListener(ears->transform().position(), ears->transform().forward(), ears->transform().up());
+    if (GameObject* at = ears(world))
+        device_->setListener(at->transform().position(), at->transform().forward(), at->transform().up());
     for (AudioSource* source : sources_) source->sync(*device_);
     // Sound plays in real time: a paused game mutes through the master volume, not the clock.
     device_->update(world.time().unscaledDeltaTime());

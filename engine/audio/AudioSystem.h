@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/System.h"
 
 #include <memory>
@@ -9,6 +10,7 @@ namespace engine {
 
 class AudioSource;
 class AudioClip;
+class AudioListener;
 
 // Owns the sound output and keeps every audio source in step with its object each frame.
 class AudioSystem : public System {
@@ -19,11 +21,21 @@ public:
     void prepare(AudioClip& clip);
     void add(AudioSource* source);
     void remove(AudioSource* source);
+    void add(AudioListener* listener);
+    void remove(AudioListener* listener);
+    void sceneLoaded(World& world) override;
     void endFrame(World& world) override;
 
 private:
+    GameObject* ears(World& world);
+
     std::unique_ptr<AudioDevice> device_;
     std::vector<AudioSource*> sources_;
+    std::vector<AudioListener*> listeners_;
+    // Without a listener the main camera hears. The lookup walks every object, so a miss is
+    // retried only every half second or so, and after each scene load.
+    Ref<GameObject> camera_;
+    uint64_t nextCameraSearch_ = 0;
 };
 
 } // namespace engine

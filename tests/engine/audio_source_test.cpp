@@ -67,3 +67,24 @@ TEST(AudioSource, MasterVolumeReachesTheDevice) {
 }
 
 } // namespace
+
+namespace {
+
+// The ears follow an audio listener when there is one, else the object named "Main Camera".
+TEST(AudioSource, ListenerOrMainCameraPlacesTheEars) {
+    AudioWorld a;
+    GameObject& camera = a.world.createObject("Main Camera");
+    camera.transform().setPosition({1, 2, 3});
+    a.world.runFrames(1);
+    EXPECT_EQ(a.world.system<AudioSystem>()->device().listenerPosition(), glm::vec3(1, 2, 3));
+    GameObject& head = a.world.createObject("Head");
+    head.transform().setPosition({7, 0, 0});
+    head.addComponent<AudioListener>();
+    a.world.runFrames(1);
+    EXPECT_EQ(a.world.system<AudioSystem>()->device().listenerPosition(), glm::vec3(7, 0, 0));
+    head.setActive(false);
+    a.world.runFrames(1);
+    EXPECT_EQ(a.world.system<AudioSystem>()->device().listenerPosition(), glm::vec3(1, 2, 3));
+}
+
+} // namespace
