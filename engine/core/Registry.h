@@ -41,9 +41,23 @@ struct RoutineInfo {
 
 // What scene data may do with one component class: create it, set its fields, call its
 // operations and start its sequences by name.
+// The per-frame hooks a class overrides; the world only calls those.
+enum FrameHook : uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kGuiHook = 8, kAllFrameHooks = 15 };
+
+template <class T>
+constexpr uint8_t frameHooksOf() {
+    // Naming a hook through T gives a member of Component unless T or a base between overrides it.
+    using Plain = void (Component::*)();
+    return (std::is_same_v<decltype(&T::fixedUpdate), Plain> ? 0 : kFixedUpdateHook) |
+           (std::is_same_v<decltype(&T::update), Plain> ? 0 : kUpdateHook) |
+           (std::is_same_v<decltype(&T::lateUpdate), Plain> ? 0 : kLateUpdateHook) |
+           (std::is_same_v<decltype(&T::onGUI), Plain> ? 0 : kGuiHook);
+}
+
 struct ClassInfo {
     std::string name;
     std::type_index type = typeid(void);
+    uint8_t frameHooks = kAllFrameHooks;
     std::function<std::shared_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::map<std::string, OpInfo> ops;
@@ -118,6 +132,7 @@ public:
         auto info = std::make_unique<ClassInfo>();
         info->name = name;
         info->type = typeid(T);
+        info->frameHooks = frameHooksOf<T>();
         if constexpr (std::is_default_constructible_v<T>)
             info->create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
         ClassInfo& ref = *info;

@@ -35,7 +35,7 @@ World::~World() {
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
-    components_.clear();
+    for (auto* list : {&components_, &startQueue_, &fixedUpdaters_, &updaters_, &lateUpdaters_, &guiDrawers_}) list->clear();
     objects_.clear();
     systems_.clear();
 }
@@ -94,6 +94,11 @@ void World::componentAttached(const std::shared_ptr<Component>& c) {
     if (!c->info_) c->info_ = registry_.find(typeid(*c));
     components_.push_back(c);
     startQueue_.push_back(c);
+    const uint8_t hooks = c->info_ ? c->info_->frameHooks : uint8_t(kAllFrameHooks);
+    if (hooks & kFixedUpdateHook) fixedUpdaters_.push_back(c);
+    if (hooks & kUpdateHook) updaters_.push_back(c);
+    if (hooks & kLateUpdateHook) lateUpdaters_.push_back(c);
+    if (hooks & kGuiHook) guiDrawers_.push_back(c);
     if (lifecycleHold_ > 0) heldLifecycle_.push_back(c);
     else awakeAndEnable(*c);
 }
@@ -183,7 +188,8 @@ void World::purgeDestroyed() {
     if (!needsPurge_) return;
     needsPurge_ = false;
     std::erase_if(components_, [](auto& c) { return c->destroyed_; });
-    std::erase_if(startQueue_, [](auto& c) { return c->destroyed_; });
+    for (auto* list : {&startQueue_, &fixedUpdaters_, &updaters_, &lateUpdaters_, &guiDrawers_})
+        std::erase_if(*list, [](auto& c) { return c->destroyed_; });
     for (auto& o : objects_)
         if (!o->destroyed_) std::erase_if(o->components_, [](auto& c) { return c->destroyed_; });
     std::erase_if(objects_, [](auto& o) { return o->destroyed_; });
@@ -401,10 +407,11 @@ void World::reportFailure(Component& c, const char* what, const char* message) {
 
 // ---------------------------------------------------------------- frame
 
-void World::forEachComponent(const char* what, void (Component::*hook)()) {
-    size_t count = components_.size();
+void World::forEachComponent(std::vector<std::shared_ptr<Component>>& list, const char* what, void (Component::*hook)()) {
+    // Components added during the pass wait for the next one.
+    size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i].get();
+        Component* c = list[i].get();
         if (c->destroyed_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
         try {
             (c->*hook)();
@@ -445,7 +452,7 @@ void World::frame(float realDeltaSeconds) {
         time_.fixedAccumulator_ -= step;
         time_.fixedTime_ += step;
         time_.inFixedStep_ = true;
-        forEachComponent("fixedUpdate", &Component::fixedUpdate);
+        forEachComponent(fixedUpdaters_, "fixedUpdate", &Component::fixedUpdate);
         for (auto& s : systems_) s->physicsStep(*this, step);
         time_.inFixedStep_ = false;
     }
@@ -453,17 +460,17 @@ void World::frame(float realDeltaSeconds) {
 
     // (3) start, update, sequences, delayed calls
     runStarts();
-    forEachComponent("update", &Component::update);
+    forEachComponent(updaters_, "update", &Component::update);
     resumeWaiting(false);
     runInvokes();
 
     // (4) late update
-    forEachComponent("lateUpdate", &Component::lateUpdate);
+    forEachComponent(lateUpdaters_, "lateUpdate", &Component::lateUpdate);
 
     // (5) visibility and rendering; (6) GUI
     for (auto& s : systems_) s->render(*this);
     for (auto& s : systems_) s->beginGui(*this);
-    forEachComponent("onGUI", &Component::onGUI);
+    forEachComponent(guiDrawers_, "onGUI", &Component::onGUI);
     for (auto& s : systems_) s->gui(*this);
 
     // (7) end of frame sequences; (8) destroys, then a pending scene load

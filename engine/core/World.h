@@ -215,7 +215,7 @@ private:
     void purgeDestroyed();
     void applyPendingLoad();
     void replaceScene(const std::string& name, const nlohmann::json& data);
-    void forEachComponent(const char* what, void (Component::*hook)());
+    void forEachComponent(std::vector<std::shared_ptr<Component>>& list, const char* what, void (Component::*hook)());
     std::string sceneFile(const std::string& name) const;
     void readBuildList();
 
@@ -233,6 +233,8 @@ private:
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<std::shared_ptr<Component>> components_;
     std::vector<std::shared_ptr<Component>> startQueue_;
+    // Components whose class overrides each per-frame hook, in creation order.
+    std::vector<std::shared_ptr<Component>> fixedUpdaters_, updaters_, lateUpdaters_, guiDrawers_;
     bool needsPurge_ = false;
     int lifecycleHold_ = 0;
     std::vector<std::weak_ptr<Component>> heldLifecycle_;

@@ -145,3 +145,33 @@ TEST(Lifecycle, MissingReferenceLogsOneLineAndTheGameGoesOn) {
 }
 
 } // namespace
+
+namespace {
+
+// The world calls only the frame hooks a registered class overrides, including overrides
+// inherited from a base between it and Component.
+class LateBase : public Component {
+public:
+    int late = 0;
+    void lateUpdate() override { ++late; }
+};
+class LateAndUpdate : public LateBase {
+public:
+    int updates = 0;
+    void update() override { ++updates; }
+};
+
+static_assert(frameHooksOf<Component>() == 0);
+static_assert(frameHooksOf<LateBase>() == kLateUpdateHook);
+static_assert(frameHooksOf<LateAndUpdate>() == (kLateUpdateHook | kUpdateHook));
+
+TEST(Lifecycle, RegisteredClassesGetTheHooksTheyAndTheirBasesOverride) {
+    World world;
+    world.registry().add<LateAndUpdate>("LateAndUpdate");
+    auto& c = world.createObject("o").addComponent<LateAndUpdate>();
+    world.runFrames(3);
+    EXPECT_EQ(c.updates, 3);
+    EXPECT_EQ(c.late, 3);
+}
+
+} // namespace
