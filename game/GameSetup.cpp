@@ -15,6 +15,9 @@
 #include "game/route/GamePlay.h"
 #include "game/route/RouteMapBuilder.h"
 #include "game/route/changecontrol.h"
+#include "game/vehicle/TruckController.h"
+#include "game/vehicle/VehicleAudio2017.h"
+#include "game/vehicle/VehicleController2017.h"
 
 namespace game {
 
@@ -33,6 +36,9 @@ void registerGameComponents(engine::Registry& registry) {
     disableload::registerClass(registry);
     music::registerClass(registry);
     MainUtility::registerClass(registry);
+    TruckController::registerClass(registry);
+    VehicleController2017::registerClass(registry);
+    VehicleAudio2017::registerClass(registry);
 }
 
 } // namespace game
