@@ -1,0 +1,496 @@
+#include "engine/physics/PhysicsWorldImpl.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/TerrainCollider.h"
+#include "engine/physics/WheelCollider.h"
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+namespace {
+
+float dampingFor(float drag, float step) {
+    // Bullet damps by (1 - d)^dt per step; this d makes that 1 / (1 + drag * dt).
+    if (drag <= 0 || step <= 0) return 0;
+    return 1.0f - std::pow(1.0f + drag * step, -1.0f / step);
+}
+
+Mat4 localMatrix(const Transform& t) {
+    return glm::translate(Mat4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) * glm::scale(Mat4(1), t.localScale());
+}
+
+bool isIdentity(const btTransform& t) {
+    return t.getOrigin().length2() < 1e-12f && std::abs(std::abs(t.getRotation().w()) - 1) < 1e-7f;
+}
+
+} // namespace
+
+namespace physics_detail {
+
+Mat4 matrixRelativeTo(GameObject& object, GameObject* ancestor) {
+    Mat4 m(1);
+    GameObject* o = &object;
+    for (; o && o != ancestor; o = o->parent()) m = localMatrix(o->transform()) * m;
+    if (ancestor) m = glm::scale(Mat4(1), ancestor->transform().lossyScale()) * m;
+    return m;
+}
+
+void decompose(const Mat4& m, Vec3& position, Quat& rotation, Vec3& scale) {
+    position = Vec3(m[3]);
+    Vec3 axes[3] = {Vec3(m[0]), Vec3(m[1]), Vec3(m[2])};
+    for (int i = 0; i < 3; ++i) {
+        scale[i] = glm::length(axes[i]);
+        axes[i] = scale[i] > 1e-9f ? axes[i] / scale[i] : Vec3(i == 0, i == 1, i == 2);
+    }
+    rotation = glm::normalize(glm::quat_cast(glm::mat3(axes[0], axes[1], axes[2])));
+}
+
+} // namespace physics_detail
+
+void PhysicsWorld::Impl::addBody(Rigidbody& rb) {
+    auto record = std::make_unique<BodyRecord>();
+    record->rb = &rb;
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, record->empty.get(), btVector3(1, 1, 1));
+    record->body = std::make_unique<btRigidBody>(info);
+    record->body->setUserPointer(record.get());
+    record->body->setUserIndex(kBodyObject);
+    record->body->setWorldTransform(toBt(rb.transform().position(), rb.transform().rotation()));
+    record->body->setLinearVelocity(toBt(rb.pendingVelocity_));
+    record->body->setAngularVelocity(toBt(rb.pendingAngularVelocity_));
+    rb.body_ = record->body.get();
+    rb.appliedCenterOfMass_ = Vec3(0);
+    bodyIndex[&rb] = record.get();
+    bodies.push_back(std::move(record));
+    hierarchyDirty = true;
+}
+
+void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
+    BodyRecord* record = recordOf(&rb);
+    if (!record) return;
+    for (auto& j : joints)
+        if (j->a == record || j->b == record) dropConstraint(*j);
+    if (record->inWorld) dynamics.removeRigidBody(record->body.get());
+    for (auto& c : colliders)
+        if (c->body == record) {
+            c->body = nullptr;
+            c->needsBuild = true;
+            if (c->object && c->object->getBroadphaseHandle()) dynamics.removeCollisionObject(c->object.get());
+            c->object.reset();
+        }
+    for (auto& c : retired)
+        if (c->body == record) c->body = nullptr;
+    rb.pendingVelocity_ = toVec(record->body->getLinearVelocity());
+    rb.body_ = nullptr;
+    bodyIndex.erase(&rb);
+    std::erase_if(bodies, [&](auto& b) { return b.get() == record; });
+    hierarchyDirty = true;
+}
+
+void PhysicsWorld::Impl::addCollider(Collider& collider) {
+    if (recordOf(&collider)) return;
+    auto record = std::make_unique<ColliderRecord>();
+    record->collider = &collider;
+    record->terrain = dynamic_cast<TerrainCollider*>(&collider);
+    record->trigger = collider.isTrigger;
+    record->layer = collider.gameObject().layer;
+    colliderIndex[&collider] = record.get();
+    colliders.push_back(std::move(record));
+    hierarchyDirty = true;
+}
+
+void PhysicsWorld::Impl::forgetPairs(const Collider* c) {
+    if (reporting) return;
+    triggerPairs.remove(c);
+    touchingPairs.remove(c);
+}
+
+void PhysicsWorld::Impl::removeCollider(Collider& collider) {
+    ColliderRecord* record = recordOf(&collider);
+    if (!record) return;
+    ++removals;
+    colliderIndex.erase(&collider);
+    forgetPairs(&collider);
+    if (record->object && record->object->getBroadphaseHandle()) dynamics.removeCollisionObject(record->object.get());
+    record->object.reset();
+    record->collider = nullptr;
+    record->terrain = nullptr;
+    auto it = std::find_if(colliders.begin(), colliders.end(), [&](auto& c) { return c.get() == record; });
+    // A body part's shape stays in the body's compound until the body is rebuilt.
+    if (record->body && !record->trigger) {
+        record->body->shapeDirty = true;
+        retired.push_back(std::move(*it));
+    }
+    colliders.erase(it);
+    hierarchyDirty = true;
+}
+
+void PhysicsWorld::Impl::addJoint(Joint& joint) {
+    auto record = std::make_unique<JointRecord>();
+    record->joint = &joint;
+    joints.push_back(std::move(record));
+}
+
+void PhysicsWorld::Impl::removeJoint(Joint& joint) {
+    auto it = std::find_if(joints.begin(), joints.end(), [&](auto& j) { return j->joint == &joint; });
+    if (it == joints.end()) return;
+    dropConstraint(**it);
+    joints.erase(it);
+}
+
+void PhysicsWorld::Impl::dropConstraint(JointRecord& j) {
+    if (j.added) dynamics.removeConstraint(j.constraint.get());
+    j.added = false;
+    j.constraint.reset();
+    j.a = j.b = nullptr;
+}
+
+void PhysicsWorld::Impl::watchColliders() {
+    for (auto& c : colliders) {
+        Collider& collider = *c->collider;
+        if (collider.isTrigger != c->trigger) {
+            c->needsBuild = true;
+            hierarchyDirty = true;
+        }
+        int layer = collider.gameObject().layer;
+        if (layer != c->layer) {
+            c->layer = layer;
+            refilter = true;
+        }
+        if (c->terrain && c->terrain->heightfield && c->terrain->heightfield->revision != c->terrainRevision) c->needsBuild = true;
+    }
+    for (auto& b : bodies) {
+        int layer = b->rb->gameObject().layer;
+        if (layer != b->layer) {
+            b->layer = layer;
+            refilter = true;
+        }
+    }
+}
+
+void PhysicsWorld::Impl::resolve() {
+    hierarchyDirty = false;
+    std::vector<std::vector<ColliderRecord*>> parts(bodies.size()), triggers(bodies.size());
+    std::unordered_map<const BodyRecord*, size_t> slot;
+    for (size_t i = 0; i < bodies.size(); ++i) slot[bodies[i].get()] = i;
+    for (auto& c : colliders) {
+        BodyRecord* body = recordOf(c->collider->attachedRigidbody());
+        bool trigger = c->collider->isTrigger;
+        if (body != c->body || trigger != c->trigger) {
+            if (c->body && !c->trigger) c->body->shapeDirty = true;
+            if (c->object && c->object->getBroadphaseHandle()) dynamics.removeCollisionObject(c->object.get());
+            c->object.reset();
+            c->needsBuild = true;
+            c->body = body;
+            c->trigger = trigger;
+        }
+        if (body) (trigger ? triggers : parts)[slot[body]].push_back(c.get());
+    }
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        BodyRecord& b = *bodies[i];
+        if (parts[i] != b.parts) b.shapeDirty = true;
+        b.parts = std::move(parts[i]);
+        b.triggers = std::move(triggers[i]);
+        b.wheels.clear();
+    }
+    for (WheelCollider* w : wheels)
+        if (BodyRecord* body = recordOf(w->attachedRigidbody())) body->wheels.push_back(w);
+    for (auto& b : bodies) {
+        b->wheelStates.resize(b->wheels.size());
+        b->wheelMounts.assign(b->wheels.size(), WheelMount{});
+        b->sprungValid = false;
+        if (b->inWorld && !b->kinematic) b->body->forceActivationState(b->wheels.empty() ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+    }
+}
+
+void PhysicsWorld::Impl::buildCollider(ColliderRecord& c) {
+    c.needsBuild = false;
+    if (c.object && c.object->getBroadphaseHandle()) dynamics.removeCollisionObject(c.object.get());
+    c.object.reset();
+    GameObject& go = c.collider->gameObject();
+    GameObject* bodyObject = c.body ? &c.body->rb->gameObject() : nullptr;
+    Vec3 position, scale;
+    Quat rotation;
+    decompose(matrixRelativeTo(go, bodyObject), position, rotation, scale);
+    c.build = c.collider->buildShape(scale);
+    if (c.terrain && c.terrain->heightfield) c.terrainRevision = c.terrain->heightfield->revision;
+    c.offset = c.build.offset;
+    c.local = toBt(position + rotation * c.build.offset, rotation);
+    if (c.body && !c.trigger) {
+        c.body->shapeDirty = true;
+        return;
+    }
+    if (!c.build.shape) return;
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(c.build.shape.get());
+    object->setUserPointer(&c);
+    object->setUserIndex(kColliderObject);
+    int flags = c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+    if (c.body) {
+        object->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        object->setWorldTransform(c.body->objectPose() * c.local);
+        object->setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        object->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+        object->setWorldTransform(c.local);
+        object->setActivationState(ISLAND_SLEEPING);
+        c.placedPosition = go.transform().position();
+        c.placedRotation = go.transform().rotation();
+    }
+    dynamics.addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    c.object = std::move(object);
+}
+
+void PhysicsWorld::Impl::computeInertia(BodyRecord& b) {
+    btCollisionShape* shape = b.body->getCollisionShape();
+    if (shape == b.empty.get()) {
+        float i = 0.4f * b.mass * 0.25f; // a half-metre ball stands in for a shapeless body
+        b.inertia = btVector3(i, i, i);
+    } else {
+        shape->calculateLocalInertia(b.mass, b.inertia);
+    }
+}
+
+void PhysicsWorld::Impl::rebuildShape(BodyRecord& b) {
+    b.shapeDirty = false;
+    bool wasInWorld = b.inWorld;
+    if (wasInWorld) removeFromWorld(b);
+    std::erase_if(b.parts, [](ColliderRecord* c) { return !c->build.shape; });
+    b.com = b.rb->centerOfMass;
+    b.comOffset = btTransform(btQuaternion::getIdentity(), toBt(b.com));
+    b.comInverse = b.comOffset.inverse();
+    b.rb->appliedCenterOfMass_ = b.com;
+    b.compound.reset();
+    b.usesCompound = false;
+    btCollisionShape* shape = b.empty.get();
+    if (b.parts.size() == 1 && isIdentity(b.parts[0]->local) && glm::length(b.com) < 1e-9f) {
+        shape = b.parts[0]->build.shape.get();
+    } else if (!b.parts.empty()) {
+        b.compound = std::make_unique<btCompoundShape>(b.parts.size() > 8, static_cast<int>(b.parts.size()));
+        for (ColliderRecord* part : b.parts) b.compound->addChildShape(b.comInverse * part->local, part->build.shape.get());
+        b.usesCompound = true;
+        shape = b.compound.get();
+    }
+    b.body->setCollisionShape(shape);
+    b.massDirty = true;
+    if (wasInWorld) addToWorld(b, false);
+}
+
+void PhysicsWorld::Impl::applyMass(BodyRecord& b) {
+    b.massDirty = false;
+    b.mass = std::max(b.rb->mass, 1e-4f);
+    computeInertia(b);
+    if (!b.kinematic) {
+        b.body->setMassProps(b.mass, b.inertia);
+        b.body->updateInertiaTensor();
+    }
+}
+
+void PhysicsWorld::Impl::applyKinematic(BodyRecord& b, bool kinematic) {
+    b.kinematic = kinematic;
+    btRigidBody& body = *b.body;
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    if (kinematic) {
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(0, btVector3(0, 0, 0));
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(b.mass, b.inertia);
+        body.updateInertiaTensor();
+        body.forceActivationState(b.wheels.empty() ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+        body.activate(true);
+    }
+    applyGravity(b);
+}
+
+void PhysicsWorld::Impl::applyGravity(BodyRecord& b) {
+    b.gravity = b.rb->useGravity;
+    btRigidBody& body = *b.body;
+    if (b.gravity) body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    else body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(b.gravity && !b.kinematic ? toBt(owner.gravity) : btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::Impl::addToWorld(BodyRecord& b, bool placeFromTransform) {
+    btRigidBody& body = *b.body;
+    if (placeFromTransform) {
+        Transform& t = b.rb->transform();
+        b.writtenPosition = t.position();
+        b.writtenRotation = t.rotation();
+        b.currentPose = b.previousPose = toBt(b.writtenPosition, b.writtenRotation);
+        body.setWorldTransform(b.currentPose * b.comOffset);
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+    }
+    // Always enter Bullet as a dynamic body, so that it can leave the kinematic state later.
+    bool kinematic = b.kinematic;
+    body.setCollisionFlags(body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+    body.setMassProps(b.mass, b.inertia);
+    body.updateInertiaTensor();
+    dynamics.addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    b.inWorld = true;
+    b.kinematic = false;
+    if (kinematic) {
+        applyKinematic(b, true);
+    } else {
+        body.forceActivationState(b.wheels.empty() ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+        applyGravity(b);
+    }
+}
+
+void PhysicsWorld::Impl::removeFromWorld(BodyRecord& b) {
+    if (!b.inWorld) return;
+    dynamics.removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void PhysicsWorld::Impl::syncBody(BodyRecord& b) {
+    Rigidbody& rb = *b.rb;
+    if (b.shapeDirty || rb.centerOfMass != b.com) rebuildShape(b);
+    if (b.massDirty || std::max(rb.mass, 1e-4f) != b.mass) applyMass(b);
+    if (rb.drag != b.drag || rb.angularDrag != b.angularDrag || b.dampingStep != step) {
+        b.drag = rb.drag;
+        b.angularDrag = rb.angularDrag;
+        b.dampingStep = step;
+        b.body->setDamping(dampingFor(b.drag, step), dampingFor(b.angularDrag, step));
+    }
+    if (rb.freezeRotation != b.freeze) {
+        b.freeze = rb.freezeRotation;
+        b.body->setAngularFactor(b.freeze ? 0.0f : 1.0f);
+    }
+    if (!b.inWorld) {
+        b.kinematic = rb.isKinematic;
+        addToWorld(b, true);
+        return;
+    }
+    if (rb.isKinematic != b.kinematic) applyKinematic(b, rb.isKinematic);
+    if (rb.useGravity != b.gravity) applyGravity(b);
+    Transform& t = rb.transform();
+    Vec3 p = t.position();
+    Quat q = t.rotation();
+    if (p == b.writtenPosition && q == b.writtenRotation) return;
+    // Game code moved the transform: a kinematic body follows (Bullet derives its velocity
+    // from the move), a dynamic one is placed there keeping its velocity.
+    b.writtenPosition = p;
+    b.writtenRotation = q;
+    b.currentPose = b.previousPose = toBt(p, q);
+    b.body->setWorldTransform(b.currentPose * b.comOffset);
+    if (!b.kinematic) {
+        b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+        b.body->activate(true);
+    }
+}
+
+void PhysicsWorld::Impl::syncStatic(ColliderRecord& c) {
+    Transform& t = c.collider->transform();
+    Vec3 p = t.position();
+    Quat q = t.rotation();
+    if (p == c.placedPosition && q == c.placedRotation) return;
+    c.placedPosition = p;
+    c.placedRotation = q;
+    c.object->setWorldTransform(toBt(p + q * c.offset, q));
+    dynamics.updateSingleAabb(c.object.get());
+}
+
+void PhysicsWorld::Impl::syncJoint(JointRecord& j) {
+    Joint& joint = *j.joint;
+    BodyRecord* a = recordOf(joint.getComponent<Rigidbody>());
+    Rigidbody* other = joint.connectedBody.get();
+    BodyRecord* b = recordOf(other);
+    if (!a && !j.warned) {
+        j.warned = true;
+        Log::error("joint on '" + joint.gameObject().path() + "' needs a rigid body on its object");
+    }
+    if (!a || !a->inWorld || (other && (!b || !b->inWorld)) || a == b) {
+        if (j.constraint) dropConstraint(j);
+        return;
+    }
+    // Bullet breaks a constraint on one impulse for all its rows: the lower limit decides.
+    float breakForce = std::min(joint.breakForce, joint.breakTorque);
+    bool same = j.constraint && j.a == a && j.b == b && j.anchor == joint.anchor && j.axis == joint.axis && j.breakForce == breakForce;
+    if (same) {
+        if (joint.enableCollision == j.noCollision) {
+            // Bullet fixes the collision switch when a constraint is added: add it again.
+            dynamics.removeConstraint(j.constraint.get());
+            j.noCollision = !joint.enableCollision;
+            dynamics.addConstraint(j.constraint.get(), j.noCollision);
+            if (j.noCollision && b) forgetContacts(*a->body, *b->body);
+        }
+        return;
+    }
+    dropConstraint(j);
+    j.a = a;
+    j.b = b;
+    j.anchor = joint.anchor;
+    j.axis = joint.axis;
+    j.breakForce = breakForce;
+    Vec3 axis = glm::length(joint.axis) > 1e-6f ? glm::normalize(joint.axis) : Vec3(1, 0, 0);
+    Vec3 pivot = joint.anchor * a->rb->transform().lossyScale();
+    btTransform inObject(shortestArcQuat(btVector3(1, 0, 0), toBt(axis)), toBt(pivot));
+    if (glm::dot(axis, Vec3(1, 0, 0)) < -0.9999f) inObject.setRotation(btQuaternion(btVector3(0, 1, 0), SIMD_PI));
+    btTransform frameA = a->comInverse * inObject;
+    btTransform frameB = b ? b->body->getWorldTransform().inverse() * a->body->getWorldTransform() * frameA
+                           : a->body->getWorldTransform() * frameA;
+    j.constraint = joint.makeConstraint(*a->body, b ? b->body.get() : nullptr, frameA, frameB);
+    if (std::isfinite(breakForce)) j.constraint->setBreakingImpulseThreshold(breakForce * step);
+    j.noCollision = !joint.enableCollision;
+    dynamics.addConstraint(j.constraint.get(), j.noCollision);
+    j.added = true;
+}
+
+void PhysicsWorld::Impl::forgetContacts(btCollisionObject& a, btCollisionObject& b) {
+    btBroadphasePair* pair = dynamics.getPairCache()->findPair(a.getBroadphaseHandle(), b.getBroadphaseHandle());
+    if (!pair || !pair->m_algorithm) return;
+    btManifoldArray manifolds;
+    pair->m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+}
+
+void PhysicsWorld::Impl::sync() {
+    if (owner.gravity != appliedGravity) {
+        appliedGravity = owner.gravity;
+        dynamics.setGravity(toBt(owner.gravity));
+        for (auto& b : bodies)
+            if (b->inWorld) applyGravity(*b);
+    }
+    watchColliders();
+    if (hierarchyDirty) resolve();
+    for (auto& c : colliders)
+        if (c->needsBuild) buildCollider(*c);
+    for (auto& b : bodies) syncBody(*b);
+    retired.clear();
+    if (refilter) refilterAll();
+    for (auto& c : colliders)
+        if (c->object && !c->body) syncStatic(*c);
+    for (auto& j : joints) syncJoint(*j);
+}
+
+void PhysicsWorld::Impl::refilterAll() {
+    refilter = false;
+    btOverlappingPairCache* cache = dynamics.getPairCache();
+    for (auto& b : bodies)
+        if (b->inWorld) cache->cleanProxyFromPairs(b->body->getBroadphaseHandle(), &dispatcher);
+    for (auto& c : colliders)
+        if (c->object) cache->cleanProxyFromPairs(c->object->getBroadphaseHandle(), &dispatcher);
+    // Re-inserting the proxies finds the pairs the filter now allows.
+    auto reinsert = [&](btCollisionObject* o) {
+        btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        broadphase.destroyProxy(proxy, &dispatcher);
+        o->setBroadphaseHandle(broadphase.createProxy(lo, hi, o->getCollisionShape()->getShapeType(), o,
+                                                      btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter, &dispatcher));
+    };
+    for (auto& b : bodies)
+        if (b->inWorld) reinsert(b->body.get());
+    for (auto& c : colliders)
+        if (c->object) reinsert(c->object.get());
+}
+
+} // namespace engine
