@@ -277,9 +277,7 @@ void RouteBot::steerAndPace(engine::World& world, platform::CarController& car) 
     const Vec2 toAim = flat(path_[aim]) - at;
     const float alpha = std::atan2(glm::dot(toAim, right), glm::dot(toAim, forward));
     const float wheelAngle = glm::degrees(std::atan(2 * wheelbase_ * std::sin(alpha) / std::max(lookAhead, 1.0f)));
-    const float fraction = std::clamp(std::abs(speed) * 3.6f / std::max(car.topSpeed, 1.0f), 0.0f, 1.0f);
-    const float lock = car.maxSteerAngle + (car.minSteerAngle - car.maxSteerAngle) * fraction;
-    const float steer = std::clamp(wheelAngle / std::max(lock, 1.0f), -1.0f, 1.0f);
+    const float steer = std::clamp(wheelAngle / std::max(car.steerLock(speed), 1.0f), -1.0f, 1.0f);
 
     // Pedals: throttle up to the planned speed, brake when well above it.
     auto* gameplay = car.gameObject().getComponent<game::GamePlay>();

@@ -9,6 +9,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "platform/car/SteeringWheel.h"
+#include "platform/vehicle/Chassis.h"
+#include "platform/vehicle/VehicleMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,11 +30,6 @@ constexpr float kReleaseRate = 4; // pedals come up faster than they go down
 bool held(const engine::Ref<engine::Button>& button) {
     engine::Button* b = button.get();
     return b && b->isActiveAndEnabled() && b->isHeld();
-}
-
-// Moves `value` towards `target`, rising by at most `up` and falling by at most `down`.
-float approach(float value, float target, float up, float down) {
-    return target > value ? std::min(target, value + up) : std::max(target, value - down);
 }
 
 float stronger(float a, float b) { return std::abs(a) >= std::abs(b) ? a : b; }
@@ -92,14 +89,14 @@ void CarController::fixedUpdate() {
         for (auto& w : rearWheels) if (auto* wheel = w.get()) wheel->motorTorque = 0;
         return;
     }
-    const Wanted wanted = readControls();
-    throttle_ = approach(throttle_, wanted.throttle, dt / throttleRampSeconds, dt * kReleaseRate);
-    brake_ = approach(brake_, wanted.brake, dt / brakeRampSeconds, dt * kReleaseRate);
-    steer_ = wanted.steer;
+    const platform::DriverInput wanted = readControls();
+    throttle_ = platform::approach(throttle_, wanted.throttle(), dt / throttleRampSeconds, dt * kReleaseRate);
+    brake_ = platform::approach(brake_, wanted.brake(), dt / brakeRampSeconds, dt * kReleaseRate);
+    steer_ = wanted.steer();
 
     const float speed = forwardSpeed();
     updateGear(wanted, speed, dt);
-    applyDrive(speed, wanted.handbrake);
+    applyDrive(speed, wanted.handbrake());
     applySteering(speed, dt);
     applyAntiRoll(*rb);
 }
@@ -119,24 +116,25 @@ float CarController::touchSteer() const {
     return (held(rightButton) ? 1.0f : 0.0f) - (held(leftButton) ? 1.0f : 0.0f);
 }
 
-CarController::Wanted CarController::readControls() const {
-    Wanted wanted;
+platform::DriverInput CarController::readControls() const {
+    platform::DriverInput wanted;
     const engine::Input* input = world().system<engine::Input>();
     const float vertical = input ? input->getAxis("Vertical") : 0.0f;
     const float horizontal = input ? input->getAxis("Horizontal") : 0.0f;
-    wanted.throttle = std::max(held(accelerator) ? 1.0f : 0.0f, std::clamp(vertical, 0.0f, 1.0f));
-    wanted.brake = std::max(held(brakePedal) ? 1.0f : 0.0f, std::clamp(-vertical, 0.0f, 1.0f));
-    wanted.steer = std::clamp(stronger(touchSteer(), horizontal), -1.0f, 1.0f);
-    wanted.handbrake = input && input->getKey(engine::Key::Space);
+    wanted.setThrottle(std::max(held(accelerator) ? 1.0f : 0.0f, vertical));
+    wanted.setBrake(std::max(held(brakePedal) ? 1.0f : 0.0f, -vertical));
+    wanted.setSteer(stronger(touchSteer(), horizontal));
+    wanted.setHandbrake(input && input->getKey(engine::Key::Space));
     return wanted;
 }
 
 // ---------------------------------------------------------------- drive
 
-void CarController::updateGear(const Wanted& wanted, float speed, float dt) {
+void CarController::updateGear(const platform::DriverInput& wanted, float speed, float dt) {
     // The pedal that brakes in the current direction, held once the vehicle stands, selects the
     // other direction after a moment: brake to a stop, keep holding to back up.
-    const bool stopping = reversing_ ? wanted.throttle > 0.5f && wanted.brake < 0.1f : wanted.brake > 0.5f && wanted.throttle < 0.1f;
+    const bool stopping = reversing_ ? wanted.throttle() > 0.5f && wanted.brake() < 0.1f
+                                     : wanted.brake() > 0.5f && wanted.throttle() < 0.1f;
     standing_ = stopping && std::abs(speed) < kStandstill ? standing_ + dt : 0;
     if (standing_ > kGearChangeSeconds) {
         reversing_ = !reversing_;
@@ -149,9 +147,7 @@ void CarController::updateGear(const Wanted& wanted, float speed, float dt) {
 void CarController::applyDrive(float speed, bool handbrake) {
     const float limit = (reversing_ ? reverseSpeed : topSpeed) / kKmhPerMs;
     const float along = reversing_ ? -speed : speed; // speed in the driving direction
-    // Full pull at low speed, easing off towards the limit and none past it (a governed diesel).
-    const float x = std::clamp(along / std::max(limit, 0.1f), 0.0f, 1.0f);
-    const float pull = std::clamp((1.0f - x) * 8.0f, 0.0f, 1.0f) * (1.0f - 0.35f * x);
+    const float pull = torqueCurve.at(along / std::max(limit, 0.1f));
     const float torque = motorTorque * (reversing_ ? 0.6f : 1.0f) * drive_ * pull * (reversing_ ? -1.0f : 1.0f);
 
     float brakes = brakeTorque * stop_;
@@ -172,58 +168,29 @@ void CarController::applyDrive(float speed, bool handbrake) {
         }
 }
 
+float CarController::steerLock(float speed) const {
+    return platform::linearSteerLimit(maxSteerAngle, minSteerAngle, speedFraction(speed));
+}
+
 void CarController::applySteering(float speed, float dt) {
-    const float f = speedFraction(speed);
-    const float lock = maxSteerAngle + (minSteerAngle - maxSteerAngle) * f;
-    const float rate = steerRate + (minSteerRate - steerRate) * f;
-    const float step = rate * dt;
-    steerAngle_ = approach(steerAngle_, steer_ * lock, step, step);
+    // The steering rate narrows with speed in the same way as the lock.
+    const float step = platform::linearSteerLimit(steerRate, minSteerRate, speedFraction(speed)) * dt;
+    steerAngle_ = platform::approach(steerAngle_, steer_ * steerLock(speed), step, step);
     for (auto& w : frontWheels)
         if (auto* wheel = w.get()) wheel->steerAngle = steerAngle_;
 }
 
 void CarController::applyAntiRoll(engine::Rigidbody& rb) {
-    // Pairs the wheels of an axle (left, right): the more compressed side is pushed back up and
-    // the other pulled down, so the body leans less in corners.
     auto axle = [&](const std::vector<WheelRef>& wheels) {
-        if (wheels.size() < 2) return;
-        auto* left = wheels[0].get();
-        auto* right = wheels[1].get();
-        if (!left || !right) return;
-        const float travelL = left->isGrounded() ? left->compression() : 0.0f;
-        const float travelR = right->isGrounded() ? right->compression() : 0.0f;
-        const float force = (travelL - travelR) * antiRoll;
-        const engine::Vec3 up = transform().up();
-        engine::Vec3 pos;
-        engine::Quat rot;
-        if (left->isGrounded()) {
-            left->getWorldPose(pos, rot);
-            rb.addForceAtPosition(up * force, pos);
-        }
-        if (right->isGrounded()) {
-            right->getWorldPose(pos, rot);
-            rb.addForceAtPosition(up * -force, pos);
-        }
+        if (wheels.size() >= 2) platform::applyAntiRoll(rb, wheels[0].get(), wheels[1].get(), antiRoll, transform().up());
     };
     axle(frontWheels);
     axle(rearWheels);
 }
 
 void CarController::showWheelModels() {
-    auto follow = [](const std::vector<WheelRef>& wheels, const std::vector<ObjectRef>& models) {
-        for (size_t i = 0; i < wheels.size() && i < models.size(); ++i) {
-            auto* wheel = wheels[i].get();
-            auto* model = models[i].get();
-            if (!wheel || !model) continue;
-            engine::Vec3 pos;
-            engine::Quat rot;
-            wheel->getWorldPose(pos, rot);
-            model->transform().setPosition(pos);
-            model->transform().setRotation(rot);
-        }
-    };
-    follow(frontWheels, frontWheelModels);
-    follow(rearWheels, rearWheelModels);
+    platform::placeWheelMeshes(frontWheels, frontWheelModels);
+    platform::placeWheelMeshes(rearWheels, rearWheelModels);
 }
 
 void CarController::registerClass(engine::Registry& registry) {
@@ -246,6 +213,7 @@ void CarController::registerClass(engine::Registry& registry) {
         .field("throttleRampSeconds", &CarController::throttleRampSeconds)
         .field("brakeRampSeconds", &CarController::brakeRampSeconds)
         .field("antiRoll", &CarController::antiRoll)
+        .field("torqueCurve", &CarController::torqueCurve)
         .field("accelerator", &CarController::accelerator)
         .field("brakePedal", &CarController::brakePedal)
         .field("leftButton", &CarController::leftButton)

@@ -4,6 +4,8 @@
 #include "engine/core/MathTypes.h"
 #include "engine/core/Ref.h"
 #include "platform/car/ChaseCamera.h"
+#include "platform/vehicle/DriverInput.h"
+#include "platform/vehicle/TorqueCurve.h"
 
 #include <vector>
 
@@ -26,8 +28,9 @@ class SteeringWheel;
 // while off, the left and right buttons do. Keyboard and game controller ("Horizontal",
 // "Vertical", space for the handbrake) work in both modes.
 //
-// Driving: the accelerator drives the rear wheels with a torque that fades towards the top
-// speed; the brake pedal squeezes in over brakeRampSeconds. Holding the brake on once the vehicle
+// Driving: the accelerator drives the rear wheels with a torque that follows `torqueCurve` over
+// the fraction of the top speed (a governed diesel: full pull low down, none at the top); the
+// brake pedal squeezes in over brakeRampSeconds. Holding the brake on once the vehicle
 // stands engages reverse, and then the accelerator is what stops it (and, held on, drives forward). Steering lock and
 // steering rate both shrink as the speed rises.
 class CarController : public engine::Component {
@@ -57,6 +60,8 @@ public:
     float throttleRampSeconds = 0.8f; // pedal travel time, none to full
     float brakeRampSeconds = 0.7f;
     float antiRoll = 120000;       // N per metre of compression difference across an axle
+    // Share of motorTorque (y) over the fraction of the speed limit in the driving direction (x).
+    platform::TorqueCurve torqueCurve{{{0, 1}, {0.875f, 0.69375f}, {0.9375f, 0.3359375f}, {1, 0}}};
 
     // ---- On-screen controls (scene data; any may be left unset) ----
     engine::Ref<engine::Button> accelerator;
@@ -81,6 +86,9 @@ public:
     float brake() const { return brake_; }       // 0..1 after the pedal ramp
     float steer() const { return steer_; }       // -1..1 wanted, positive right
     float steerAngle() const { return steerAngle_; } // degrees on the front wheels
+    // The steering lock at a signed forward speed (m/s): maxSteerAngle at a standstill,
+    // narrowing to minSteerAngle at the top speed.
+    float steerLock(float speed) const;
     bool reversing() const { return reversing_; }
 
     void start() override;
@@ -94,15 +102,10 @@ protected:
     virtual void steeringModeChanged();
 
 private:
-    struct Wanted {
-        float throttle = 0;
-        float brake = 0;
-        float steer = 0;
-        bool handbrake = false;
-    };
-    Wanted readControls() const;
+    // The keyboard, game controller and on-screen controls, merged into one driver input.
+    platform::DriverInput readControls() const;
     float touchSteer() const;
-    void updateGear(const Wanted& wanted, float speed, float dt);
+    void updateGear(const platform::DriverInput& wanted, float speed, float dt);
     void applyDrive(float speed, bool handbrake);
     void applySteering(float speed, float dt);
     void applyAntiRoll(engine::Rigidbody& body);
