@@ -1,6 +1,10 @@
 #include "game/GameSetup.h"
 
 #include "engine/core/World.h"
+#include "game/cameras/CameraMove.h"
+#include "game/cameras/SmoothFollow.h"
+#include "game/cameras/dragable.h"
+#include "game/menus/LevelLoader.h"
 #include "game/menus/LevelSelection.h"
 #include "game/menus/LoadMenu.h"
 #include "game/menus/MainMenu.h"
@@ -15,9 +19,11 @@
 #include "game/route/GamePlay.h"
 #include "game/route/RouteMapBuilder.h"
 #include "game/route/changecontrol.h"
+#include "game/vehicle/ColorLoader.h"
 #include "game/vehicle/TruckController.h"
 #include "game/vehicle/VehicleAudio2017.h"
 #include "game/vehicle/VehicleController2017.h"
+#include "game/vehicle/VehicleSpawner.h"
 
 namespace game {
 
@@ -39,6 +45,12 @@ void registerGameComponents(engine::Registry& registry) {
     TruckController::registerClass(registry);
     VehicleController2017::registerClass(registry);
     VehicleAudio2017::registerClass(registry);
+    CameraMove::registerClass(registry);
+    dragable::registerClass(registry);
+    SmoothFollow::registerClass(registry);
+    LevelLoader::registerClass(registry);
+    VehicleSpawner::registerClass(registry);
+    ColorLoader::registerClass(registry);
 }
 
 } // namespace game

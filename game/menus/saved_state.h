@@ -68,7 +68,10 @@ inline std::string secondsKey(int levelId) { return composedKey("Seconds", level
 inline std::string engineKey(int truckId) { return composedKey("Engine", truckId); }
 inline std::string speedKey(int truckId) { return composedKey("Speed", truckId); }
 inline std::string fuelKey(int truckId) { return composedKey("Fuel", truckId); }
-inline std::string truckColorKey(int truckId) { return composedKey("TruckColor", truckId); }
+inline constexpr char kTruckColorPrefix[] = "TruckColor";
+inline std::string truckColorKey(int truckId) { return composedKey(kTruckColorPrefix, truckId); }
+// A truck's paint key from its number as the scene wrote it ("0"), taken as it stands.
+inline std::string truckColorKey(std::string_view carId) { return std::string(kTruckColorPrefix) + std::string(carId); }
 inline std::string levelslideKey(int n) { return composedKey("levelslide", n); } // route level unlocked
 
 } // namespace game::saved_state
