@@ -2,6 +2,7 @@
 BUILD    ?= build
 SANITIZE ?= 0
 JOBS     ?= $(shell nproc)
+PREFIX   ?= /usr/local
 ifeq ($(SANITIZE),1)
 BUILD := $(BUILD)-sanitize
 endif
@@ -10,7 +11,7 @@ PACKAGES := cmake g++ make pkg-config libsdl2-dev libbullet-dev libopenal-dev li
             nlohmann-json3-dev libglm-dev libstb-dev libepoxy-dev libgtest-dev libgmock-dev \
             libbenchmark-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench install clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
@@ -24,11 +25,13 @@ deps:
 	fi
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAULROAD_SANITIZE=$(SANITIZE) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAULROAD_SANITIZE=$(SANITIZE) \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
+# Without a display the game says so and stops: use ARGS=--headless, or xvfb-run.
 run: build
 	./$(BUILD)/haulroad $(ARGS)
 
@@ -40,6 +43,10 @@ bench: build
 	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
 	  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" ./$(BUILD)/haulroad_bench; \
 	else ./$(BUILD)/haulroad_bench; fi
+
+# The program in PREFIX/bin, its data and licences in PREFIX/share/haulroad.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf build build-sanitize

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class World;
@@ -18,7 +19,21 @@ public:
     virtual int exitCode() const = 0;
 };
 
-// "route", "route:N"; null and an error text for an unknown plan.
+// One kind of bot: the plans it understands, for the help text, and its parser. The parser
+// returns null with `error` empty when the plan is not its kind's, and null with `error` set
+// when it is but the rest of the plan is wrong.
+struct BotPlan {
+    const char* usage;
+    std::unique_ptr<Bot> (*parse)(const std::string& plan, std::string& error);
+};
+
+// Every kind of bot the program knows: a new bot adds its parser here and nowhere else.
+const std::vector<BotPlan>& botPlans();
+
+// The plans of every kind, comma-separated ("route, route:N (N 1..12)").
+std::string knownPlans();
+
+// The bot for `plan`; null and an error text for a plan no kind accepts.
 std::unique_ptr<Bot> makeBot(const std::string& plan, std::string& error);
 
 } // namespace app

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/Log.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,16 +12,17 @@ struct Options {
     bool windowed = false;
     bool headless = false;
     std::string scene;          // empty: build index 0
-    int frames = -1;            // -1: run until quit
+    std::optional<int> frames;  // none: run until quit
     std::string prefsPath;      // empty: the user's data folder
+    std::string contentDir;     // empty: found beside the program or in the installed data folder
     std::optional<uint32_t> seed;
     std::string screenshot;
     std::string autoplay;
-    std::string logLevel = "info";
+    engine::LogLevel logLevel = engine::LogLevel::Info;
 };
 
-// Parses the command line; on a bad flag returns nothing and fills `error`.
+// Parses the command line; on a bad flag or value returns nothing and fills `error` with one line.
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
-const char* usageText();
+std::string usageText();
 
 } // namespace app

@@ -7,11 +7,11 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = app::parseOptions(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "haulroad: %s\n%s", error.c_str(), app::usageText());
+        std::fprintf(stderr, "haulroad: %s (haulroad --help lists the flags)\n", error.c_str());
         return 2;
     }
     if (options->help) {
-        std::printf("Haulroad: a driving game. Drive a bus on its route or haul cargo by truck.\n%s", app::usageText());
+        std::printf("Haulroad: a driving game. Drive a bus on its route or haul cargo by truck.\n%s", app::usageText().c_str());
         return 0;
     }
     return app::runGame(*options);

@@ -22,3 +22,22 @@ add_test(NAME route_bot_all_levels
 set_tests_properties(route_bot_all_levels PROPERTIES FIXTURES_REQUIRED route_bot_store TIMEOUT 300
                      PASS_REGULAR_EXPRESSION "route level 12: complete" FAIL_REGULAR_EXPRESSION "failed"
                      ENVIRONMENT "SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")
+
+# An installed game runs from its prefix alone, wherever the prefix is moved.
+add_test(NAME program_installed_tree
+         COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}/installed-game-test
+                 -P ${CMAKE_SOURCE_DIR}/tests/app/installed_game.cmake)
+set_tests_properties(program_installed_tree PROPERTIES TIMEOUT 120)
+
+# On a machine without a sound card a windowed start prints none of the sound libraries' own
+# errors, only the game's line that it runs without sound. The libraries' driver settings of the
+# calling shell are dropped so OpenAL really tries the machine's devices.
+add_test(NAME program_quiet_without_sound_card
+         COMMAND env -u ALSOFT_DRIVERS -u ALSOFT_LOGLEVEL xvfb-run -a -s "-screen 0 1280x720x24"
+                 $<TARGET_FILE:haulroad> --windowed --frames 30 --prefs ${CMAKE_BINARY_DIR}/quiet-start-prefs.sqlite)
+set(QUIET_START_ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1")
+if(HAULROAD_SANITIZE)
+  list(APPEND QUIET_START_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0") # the GL driver's own leaks
+endif()
+set_tests_properties(program_quiet_without_sound_card PROPERTIES TIMEOUT 120 ENVIRONMENT "${QUIET_START_ENVIRONMENT}"
+                     PASS_REGULAR_EXPRESSION "runs without sound|playing on" FAIL_REGULAR_EXPRESSION "ALSA lib|AL lib")

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#ifdef __linux__
+#include <dlfcn.h>
+#endif
 
 #include "engine/core/Log.h"
 
@@ -26,12 +30,36 @@ const char* alErrorName(ALenum error) {
 // maps one onto the other and keeps +x on the listener's right.
 glm::vec3 toAl(glm::vec3 v) { return {v.x, v.y, -v.z}; }
 
+#ifdef __linux__
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// On a machine without a sound card the sound libraries print their own errors to stderr at
+// every start: OpenAL Soft's log, off when ALSOFT_LOGLEVEL is 0 as it opens its first device (a
+// level the user set is kept), and ALSA's configuration errors, which go through a
+// process-wide handler. OpenAL Soft loads ALSA by name when it tries it; loading it first gives
+// the same copy, whose handler then drops them. The game says in one line of its own that it runs
+// without sound.
+void quietSoundLibraries() {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+#ifdef __linux__
+    using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetAlsaErrorHandler = int (*)(AlsaErrorHandler);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY)) { // kept loaded: OpenAL uses it from now on
+        if (auto setHandler = reinterpret_cast<SetAlsaErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            setHandler(ignoreAlsaError);
+    }
+#endif
+}
+
 } // namespace
 
 // Owns the OpenAL device and context and reports OpenAL errors without letting them stop play.
 class AudioDevice::Output {
 public:
     static std::unique_ptr<Output> open(std::string& name) {
+        static const bool quiet = (quietSoundLibraries(), true);
+        (void)quiet;
         ALCdevice* device = alcOpenDevice(nullptr);
         if (!device) return nullptr;
         ALCcontext* context = alcCreateContext(device, nullptr);
@@ -125,7 +153,7 @@ std::unique_ptr<AudioDevice> AudioDevice::open(bool wantSilent) {
     std::unique_ptr<Output> output;
     if (!wantSilent) {
         output = Output::open(name);
-        if (!output) Log::info("audio: no output device; sound runs silent");
+        if (!output) Log::info("audio: no sound device; the game runs without sound");
     }
     auto device = std::unique_ptr<AudioDevice>(new AudioDevice(std::move(output)));
     if (!device->silent()) {

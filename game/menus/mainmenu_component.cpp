@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <string_view>
 
 namespace game {
 
@@ -18,21 +19,40 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-// Letters, digits, dots and hyphens, with an optional ":port": nothing that could carry a path,
-// a user name or a second address into the link.
-bool isPlainHost(const std::string& host) {
-    if (host.empty()) return false;
-    const size_t colon = host.find(':');
-    const std::string name = host.substr(0, colon);
-    if (name.empty()) return false;
-    for (unsigned char c : name)
-        if (!std::isalnum(c) && c != '.' && c != '-') return false;
-    if (colon == std::string::npos) return true;
-    const std::string port = host.substr(colon + 1);
-    if (port.empty() || port.size() > 5) return false;
-    for (unsigned char c : port)
-        if (!std::isdigit(c)) return false;
+// One label of a host name (RFC 1123): 1 to 63 letters, digits and hyphens, with no hyphen at
+// either end.
+bool isHostLabel(std::string_view label) {
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+    for (unsigned char c : label)
+        if (!std::isalnum(c) && c != '-') return false;
     return true;
+}
+
+// A port 1 to 65535, in plain digits.
+bool isPort(std::string_view port) {
+    if (port.empty() || port.size() > 5) return false;
+    int value = 0;
+    for (unsigned char c : port) {
+        if (!std::isdigit(c)) return false;
+        value = value * 10 + (c - '0');
+    }
+    return value >= 1 && value <= 65535;
+}
+
+// A host name of at most 253 characters, dot-separated labels, with an optional ":port":
+// nothing that could carry a path, a user name or a second address into the link.
+bool isValidHost(std::string_view host) {
+    const size_t colon = host.find(':');
+    if (colon != std::string_view::npos && !isPort(host.substr(colon + 1))) return false;
+    const std::string_view name = host.substr(0, colon);
+    if (name.empty() || name.size() > 253) return false;
+    size_t start = 0;
+    while (true) {
+        const size_t dot = name.find('.', start);
+        if (!isHostLabel(name.substr(start, dot == std::string_view::npos ? dot : dot - start))) return false;
+        if (dot == std::string_view::npos) return true;
+        start = dot + 1;
+    }
 }
 
 } // namespace
@@ -57,7 +77,7 @@ std::string urlEncode(const std::string& text) {
 }
 
 std::optional<std::string> developerPageUrl(const StoreSettings& settings) {
-    if (!isPlainHost(settings.host)) return std::nullopt;
+    if (!isValidHost(settings.host)) return std::nullopt;
     return "https://" + settings.host + "/store/apps/developer?id=" + urlEncode(settings.developerId);
 }
 
@@ -74,8 +94,13 @@ void mainmenu::more() {
     const StoreSettings settings = StoreSettings::fromEnvironment();
     const auto url = developerPageUrl(settings);
     if (!url) {
-        if (settings.host.empty()) engine::Log::info("no application store is configured (HAULROAD_STORE_HOST is empty)");
-        else engine::Log::warning("HAULROAD_STORE_HOST '" + settings.host + "' is not a plain host name; not opening it");
+        if (settings.host.empty()) {
+            engine::Log::info("no application store is configured (HAULROAD_STORE_HOST is empty)");
+        } else {
+            // The value stays out of the log: it may hold anything the environment was given.
+            engine::Log::warning("HAULROAD_STORE_HOST is not a valid host name (" + std::to_string(settings.host.size()) +
+                                 " characters); not opening the store");
+        }
         return;
     }
     platform::openUrl(*url);

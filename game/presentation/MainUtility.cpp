@@ -8,6 +8,10 @@
 #include "game/menus/saved_state.h"
 #include "platform/browser/Browser.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace game {
 
 namespace {
@@ -50,7 +54,11 @@ void MainUtility::developerKeys() {
         store.deleteAll();
         engine::Log::debug("developer key H: PreferenceStore::deleteAll, every saved key removed");
     }
-    if (input->getKeyDown(engine::Key::E)) store.setInt(saved_state::kCoins, store.getInt(saved_state::kCoins) + kDeveloperCoins);
+    if (input->getKeyDown(engine::Key::E)) {
+        // The sum is taken in 64 bits and held at the largest coin count, so coins never wrap negative.
+        const int64_t coins = int64_t{store.getInt(saved_state::kCoins)} + kDeveloperCoins;
+        store.setInt(saved_state::kCoins, static_cast<int32_t>(std::min<int64_t>(coins, std::numeric_limits<int32_t>::max())));
+    }
 }
 
 void MainUtility::Exit() { world().quit(); }
