@@ -37,7 +37,14 @@ void TruckController::CalculateRevs() {}
 void TruckController::Engine() {}
 void TruckController::WheelAlign() {}
 void TruckController::Smoke() {}
-engine::Routine TruckController::GearChanging() { co_return; }
+engine::Routine TruckController::GearChanging() { return platform::runAutomaticGearbox(*this); }
+
+platform::Gearbox TruckController::gearbox() const { return {numberOfGears, MaxSpeed, GearShiftDelay}; }
+
+// The engine sound and its gear-change clip belong to the truck's sound component, which is
+// not written yet: until then the box shifts without them.
+engine::AudioSource* TruckController::engineSound() const { return nullptr; }
+void TruckController::gearChangeBegins() {}
 
 void TruckController::start() { rigid = gameObject().getComponent<engine::Rigidbody>(); }
 void TruckController::update() {}

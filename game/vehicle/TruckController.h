@@ -4,11 +4,13 @@
 #include "engine/core/Ref.h"
 #include "engine/physics/WheelCollider.h"
 #include "platform/vehicle/DriverInput.h"
+#include "platform/vehicle/Gearbox.h"
 
 #include <memory>
 #include <vector>
 
 namespace engine {
+class AudioSource;
 class GameObject;
 class Light;
 class Material;
@@ -27,7 +29,7 @@ class TruckAudio;
 // the engine sound. The drive work runs every physics step.
 //
 // Speeds are miles per hour; torques N·m per wheel; angles degrees.
-class TruckController : public engine::Component {
+class TruckController : public engine::Component, private platform::GearboxHost {
 public:
     using WheelRef = engine::Ref<engine::WheelCollider>;
     using ObjectRef = engine::Ref<engine::GameObject>;
@@ -39,9 +41,9 @@ public:
     std::vector<ObjectRef> Wheel_Transforms = std::vector<ObjectRef>(4);
     ObjectRef extra_Rear_Left_T;
     ObjectRef extra_Rear_Right_T;
-    float MaxSpeed = 140;     // mph: gates the throttle and scales the gearbox
-    int numberOfGears = 20;
-    float GearShiftDelay = 0.3f;
+    float MaxSpeed = platform::kTwentyGearBox.spreadSpeed; // mph: gates the throttle and scales the gearbox
+    int numberOfGears = platform::kTwentyGearBox.gears;
+    float GearShiftDelay = platform::kTwentyGearBox.upShiftDelay;
     int currentGear = 0;
     float GearFactor = 0;
     engine::Ref<engine::Rigidbody> rigid;
@@ -89,6 +91,8 @@ public:
     void WheelAlign();
     void Smoke();
     engine::Routine GearChanging();
+    // The gearbox as data, from the fields above.
+    platform::Gearbox gearbox() const override;
 
     void start() override;
     void update() override;
@@ -98,6 +102,14 @@ public:
 
 private:
     bool brakeHeld_ = false; // the held brake (Space) as the last driver input had it
+
+    // The automatic box's view of this truck.
+    int& gear() override { return currentGear; }
+    float gearboxSpeed() const override { return CurrentSpeed; }
+    bool rollingBack() const override { return Reversng; }
+    bool grounded() const override { return isGrounded; }
+    engine::AudioSource* engineSound() const override;
+    void gearChangeBegins() override;
 };
 
 } // namespace game

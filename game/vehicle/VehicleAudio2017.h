@@ -1,49 +1,32 @@
 #pragma once
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-
-#include <memory>
-#include <string>
+#include "platform/vehicle/EngineAudio.h"
 
 namespace engine {
-class AudioClip;
 class AudioSource;
 class Registry;
-struct Collision;
 }
 
 namespace game {
 
 class VehicleController2017;
 
-// The upgradable truck's engine sound: a looping clip whose pitch follows the controller's revs
-// (capped at PitchMax), a gear-shift clip on request, and a crash sound on hard impacts. Silent
+// The upgradable truck's sounds: the engine loop whose pitch follows the controller's revs
+// (0.4343 at idle to 1.7 at full revs), the gear-shift clip on request, the crash sound on
+// impacts faster than crashVelocity, and the reversing beeper the controller switches. Silent
 // in the garage.
-class VehicleAudio2017 : public engine::Component {
+class VehicleAudio2017 : public platform::EngineAudio {
 public:
-    std::shared_ptr<engine::AudioClip> EngineSound;
-    engine::Ref<engine::AudioSource> gearSource; // added at start, non-positional
-    std::shared_ptr<engine::AudioClip> gearShiftClip;
-    float gearVolume = 1;
-    float pitchMultiplier = 1;
-    float PitchMin = 0.4343f;
-    float PitchMax = 1.7f;
-    engine::Ref<engine::AudioSource> audioSource;      // the engine source on this object
     engine::Ref<engine::AudioSource> vehicleBackingUp; // the reversing beeper
     engine::Ref<VehicleController2017> m_TruckController;
-    float crashVelocity = 10; // m/s relative; a crash must be faster
-    std::string garageSceneName = "Garage";
-    engine::Ref<engine::AudioSource> crashSound;
 
-    // Plays gearShiftClip once on gearSource.
-    void ChangeGear();
-    static float ULerp(float from, float to, float value);
-
-    void start() override;
-    void update() override;
-    void onCollisionEnter(const engine::Collision& collision) override;
+    VehicleAudio2017();
 
     static void registerClass(engine::Registry& registry);
+
+protected:
+    void findDriveModel() override;
+    float revs() const override;
 };
 
 } // namespace game
