@@ -144,6 +144,9 @@ void PhysicsWorld::Impl::removeJoint(Joint& joint) {
 
 void PhysicsWorld::Impl::dropConstraint(JointRecord& j) {
     if (j.added) dynamics.removeConstraint(j.constraint.get());
+    // Whatever hung on the joint now rests on its wheels alone.
+    if (j.a) j.a->sprungValid = false;
+    if (j.b) j.b->sprungValid = false;
     j.added = false;
     j.constraint.reset();
     j.a = j.b = nullptr;
@@ -437,6 +440,10 @@ void PhysicsWorld::Impl::syncJoint(JointRecord& j) {
     btTransform frameA = a->comInverse * inObject;
     btTransform frameB = b ? b->body->getWorldTransform().inverse() * a->body->getWorldTransform() * frameA
                            : a->body->getWorldTransform() * frameA;
+    j.pivotA = frameA.getOrigin();
+    j.pivotB = frameB.getOrigin();
+    a->sprungValid = false;
+    if (b) b->sprungValid = false;
     j.constraint = joint.makeConstraint(*a->body, b ? b->body.get() : nullptr, frameA, frameB);
     if (std::isfinite(breakForce)) j.constraint->setBreakingImpulseThreshold(breakForce * step);
     j.noCollision = !joint.enableCollision;

@@ -115,6 +115,9 @@ struct JointRecord {
     Vec3 axis{0, 0, 0};
     float breakForce = 0;
     bool warned = false;
+    // The joint point in each body's centre-of-mass frame: a trailer hangs on its hitch.
+    btVector3 pivotA{0, 0, 0};
+    btVector3 pivotB{0, 0, 0};
 };
 
 // A pair of colliders, the same whichever comes first. Only compared, never followed.

@@ -68,9 +68,14 @@ void PhysicsWorld::Impl::simulateWheels(BodyRecord& b) {
     btTransform pose = b.objectPose();
     for (size_t i = 0; i < b.wheels.size(); ++i) castWheel(b, pose, i, b.wheelStates[i]);
     if (!b.sprungValid || b.sprungForMass != b.mass || b.sprungForCenter != b.com) {
-        std::vector<btVector3> mounts;
+        std::vector<btVector3> mounts, supports;
         for (const WheelMount& m : b.wheelMounts) mounts.push_back(m.mount - toBt(b.com));
-        WheelModel::sprungMasses(mounts, b.mass, b.sprung);
+        for (auto& j : joints) {
+            if (!j->added) continue;
+            if (j->a == &b) supports.push_back(j->pivotA);
+            else if (j->b == &b) supports.push_back(j->pivotB);
+        }
+        WheelModel::sprungMasses(mounts, supports, b.mass, b.sprung);
         b.sprungValid = true;
         b.sprungForMass = b.mass;
         b.sprungForCenter = b.com;

@@ -62,25 +62,48 @@ void updateSpin(WheelCollider& w, WheelState& s, const Contact& c, float dt, flo
     }
     float rolling = s.forwardSpeed / radius;
     float applied = c.drive + c.resist; // impulse along the tyre's forward direction
-    if (c.saturated && w.brakeTorque > 0 && std::abs(c.resist) >= c.resistLimit * 0.999f && std::abs(w.motorTorque) < w.brakeTorque) {
-        excess = -rolling; // locked under braking
-    } else if (c.saturated && w.motorTorque != 0) {
+    float brake = std::max(w.brakeTorque, 0.0f);
+    if (c.saturated && (w.motorTorque != 0 || brake > 0)) {
+        // The tyre slides: the wheel turns by the torque the road does not take, and the brake
+        // slows it, down to locked but never backwards.
         excess += (w.motorTorque - applied / dt * radius) / inertia * dt;
+        float spin = rolling + excess;
+        spin = std::copysign(std::max(0.0f, std::abs(spin) - brake / inertia * dt), spin);
+        excess = spin - rolling;
     } else {
         excess *= 0.5f;
     }
     angularVelocity = rolling + excess;
 }
 
-} // namespace
+// The friction ellipse: grip is shared between driving and cornering. Above 1 the tyre slides.
+float ellipse(const Contact& c, float along, float sideways) {
+    float ex = c.maxForward > 1e-9f ? along / c.maxForward : (along != 0 ? 1e9f : 0.0f);
+    float ey = c.maxSide > 1e-9f ? sideways / c.maxSide : (sideways != 0 ? 1e9f : 0.0f);
+    return std::sqrt(ex * ex + ey * ey);
+}
 
-void WheelModel::sprungMasses(const std::vector<btVector3>& mounts, float mass, std::vector<float>& shares) {
-    size_t n = mounts.size();
+// Whether `shares` resting at `points` hold `mass` level about the centre of mass.
+bool balances(const std::vector<btVector3>& points, const std::vector<float>& shares, float mass) {
+    float x = 0, z = 0, reach = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        x += shares[i] * points[i].x();
+        z += shares[i] * points[i].z();
+        reach = std::max(reach, std::abs(points[i].x()) + std::abs(points[i].z()));
+    }
+    return std::abs(x) + std::abs(z) <= 1e-4f * mass * std::max(reach, 1.0f);
+}
+
+// The most even split of `mass` over `points` (from the centre of mass) that balances about
+// the centre of mass; points in a line (or fewer than three) share equally. False when no split
+// with every share >= 0 balances: the shares are then only the nearest fit.
+bool evenSplit(const std::vector<btVector3>& points, float mass, std::vector<float>& shares) {
+    size_t n = points.size();
     float fn = static_cast<float>(n);
     shares.assign(n, mass / fn);
-    if (n < 3) return;
+    if (n < 3) return balances(points, shares, mass);
     float sx = 0, sz = 0, sxx = 0, sxz = 0, szz = 0;
-    for (const btVector3& m : mounts) {
+    for (const btVector3& m : points) {
         sx += m.x();
         sz += m.z();
         sxx += m.x() * m.x();
@@ -88,18 +111,34 @@ void WheelModel::sprungMasses(const std::vector<btVector3>& mounts, float mass, 
         szz += m.z() * m.z();
     }
     btMatrix3x3 a(fn, sx, sz, sx, sxx, sxz, sz, sxz, szz);
-    if (std::abs(a.determinant()) < 1e-6f * std::max(1.0f, sxx * szz)) return;
+    if (std::abs(a.determinant()) < 1e-6f * std::max(1.0f, sxx * szz)) return balances(points, shares, mass);
     btVector3 lambda = a.inverse() * btVector3(0, -mass / fn * sx, -mass / fn * sz);
     float total = 0;
+    bool clamped = false;
     for (size_t i = 0; i < n; ++i) {
-        shares[i] = std::max(0.0f, mass / fn + lambda.x() + lambda.y() * mounts[i].x() + lambda.z() * mounts[i].z());
+        float share = mass / fn + lambda.x() + lambda.y() * points[i].x() + lambda.z() * points[i].z();
+        clamped = clamped || share < 0;
+        shares[i] = std::max(0.0f, share);
         total += shares[i];
     }
     if (total <= 0) {
         shares.assign(n, mass / fn);
-        return;
+        return false;
     }
     for (float& share : shares) share *= mass / total;
+    return !clamped;
+}
+
+} // namespace
+
+void WheelModel::sprungMasses(const std::vector<btVector3>& mounts, const std::vector<btVector3>& supports, float mass,
+                              std::vector<float>& shares) {
+    if (evenSplit(mounts, mass, shares) || supports.empty()) return;
+    std::vector<btVector3> points = mounts;
+    points.insert(points.end(), supports.begin(), supports.end());
+    std::vector<float> all;
+    evenSplit(points, mass, all);
+    shares.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(mounts.size()));
 }
 
 void WheelModel::solve(btRigidBody& body, const std::vector<WheelCollider*>& wheels, std::vector<WheelState>& states,
@@ -171,7 +210,8 @@ void WheelModel::solve(btRigidBody& body, const std::vector<WheelCollider*>& whe
         motion.push(c.forward * c.drive, c.arm);
     }
 
-    // Brakes, rolling resistance and sideways grip try to stop each contact, within their limits.
+    // Brakes, rolling resistance and sideways grip try to stop each contact, within their limits
+    // and within the tyre's grip, so that the other tyres take up what one cannot bear.
     if (movable)
         for (int iteration = 0; iteration < kGripIterations; ++iteration)
             for (size_t i = 0; i < n; ++i) {
@@ -184,6 +224,13 @@ void WheelModel::solve(btRigidBody& body, const std::vector<WheelCollider*>& whe
                 c.resist = resist;
                 float vs = (motion.at(c.arm) - ground).dot(c.side);
                 float sideways = std::clamp(c.sideways - vs * c.massSide, -c.maxSide, c.maxSide);
+                float e = ellipse(c, c.drive + resist, sideways);
+                if (e > 1) {
+                    sideways /= e;
+                    resist = (c.drive + resist) / e - c.drive;
+                    motion.push(c.forward * (resist - c.resist), c.arm);
+                    c.resist = resist;
+                }
                 motion.push(c.side * (sideways - c.sideways), c.arm);
                 c.sideways = sideways;
             }
@@ -193,13 +240,10 @@ void WheelModel::solve(btRigidBody& body, const std::vector<WheelCollider*>& whe
         WheelState& s = states[i];
         Contact& c = contacts[i];
         if (s.grounded && movable) {
-            // The friction ellipse: grip is shared between driving and cornering.
             float along = c.drive + c.resist;
-            float ex = c.maxForward > 1e-9f ? along / c.maxForward : (along != 0 ? 1e9f : 0.0f);
-            float ey = c.maxSide > 1e-9f ? c.sideways / c.maxSide : (c.sideways != 0 ? 1e9f : 0.0f);
-            float e = std::sqrt(ex * ex + ey * ey);
+            float e = ellipse(c, along, c.sideways);
+            c.saturated = e > 0.999f;
             if (e > 1) {
-                c.saturated = true;
                 along /= e;
                 c.sideways /= e;
                 c.resist = along - c.drive;

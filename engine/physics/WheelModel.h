@@ -42,16 +42,20 @@ struct WheelBodyParams {
 // wheel carries (so it rests at its target position). Tyres: drive force = motor torque / radius;
 // brake and rolling resistance hold the contact still up to their limit (brake torque / radius);
 // sideways grip holds it still sideways; both are solved together for all wheels of the body
-// (so a body at rest stays at rest, on a slope too) and then capped by the friction ellipse
-// (grip coefficient × load).
+// (so a body at rest stays at rest, on a slope too), each tyre within its friction ellipse
+// (grip coefficient × load) so that the others take up what one cannot bear. A tyre past its
+// grip slides: its wheel spins up under drive and locks under a brake stronger than the road.
 class WheelModel {
 public:
     void solve(btRigidBody& body, const std::vector<WheelCollider*>& wheels, std::vector<WheelState>& states,
                const WheelBodyParams& params);
     // Shares of `mass` resting on wheels mounted at `mounts` (body axes, from the centre of
     // mass): the most even split that balances about the centre of mass. Wheels in a line (or
-    // fewer than three) share equally.
-    static void sprungMasses(const std::vector<btVector3>& mounts, float mass, std::vector<float>& shares);
+    // fewer than three) share equally. When the wheels alone cannot balance the body (a
+    // trailer's wheels all behind its centre of mass), the `supports` it hangs on (a hitch)
+    // join the split and carry the rest: the wheels' shares then add up to less than `mass`.
+    static void sprungMasses(const std::vector<btVector3>& mounts, const std::vector<btVector3>& supports, float mass,
+                             std::vector<float>& shares);
 
     // One tyre contact in the grip solve.
     struct Contact {

@@ -1,5 +1,7 @@
 #include "physics_fixture.h"
 
+#include "engine/physics/HingeJoint.h"
+
 #include <gtest/gtest.h>
 
 using namespace physics_test;
@@ -149,6 +151,39 @@ TEST(PhysicsWheel, BrakesHoldTheCarOnASlope) {
     car.brake(0);
     scene.seconds(2);
     EXPECT_LT(car.root->transform().position().z, held.z - 1);
+}
+
+// A trailer's wheels all stand behind its centre of mass; its nose hangs on the truck's hitch.
+// Resting, each wheel carries its part at the target compression and the trailer stands level.
+TEST(PhysicsWheel, TrailerRestsLevelOnItsWheelsAndItsHitch) {
+    PhysicsScene scene;
+    scene.ground(400);
+    Vehicle truck = makeVehicle(scene, {0, 0.6f, 0}, 3, 8000, 5);
+    for (auto* w : truck.wheels) w->suspensionSpring = {150000, 15000, 0.5f};
+    GameObject& trailer = scene.box("trailer", {0, 0.6f, -6.3f}, {1.8f, 1, 8}, 6000);
+    trailer.getComponent<BoxCollider>()->center = {0, 0.8f, 0};
+    std::vector<WheelCollider*> wheels;
+    for (float z : {-1.5f, -2.7f})
+        for (float x : {-0.8f, 0.8f}) {
+            auto& w = trailer.addComponent<WheelCollider>();
+            w.center = {x, 0, z};
+            w.radius = 0.35f;
+            w.suspensionDistance = 0.25f;
+            w.suspensionSpring = {150000, 15000, 0.5f};
+            wheels.push_back(&w);
+        }
+    auto& hitch = trailer.addComponent<HingeJoint>();
+    hitch.connectedBody = truck.body;
+    hitch.anchor = {0, 0.3f, 4.3f};
+    hitch.axis = {0, 1, 0};
+    scene.seconds(3);
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        EXPECT_TRUE(wheels[i]->isGrounded()) << "wheel " << i;
+        EXPECT_NEAR(wheels[i]->compression(), 0.125f, 0.01f) << "wheel " << i;
+    }
+    float pitch = trailer.transform().eulerAngles().x;
+    EXPECT_NEAR(pitch > 180 ? pitch - 360 : pitch, 0, 0.5f);
+    for (auto* w : truck.wheels) EXPECT_TRUE(w->isGrounded());
 }
 
 // A car on one huge flat box (a common test ground) stands level and drives straight.
