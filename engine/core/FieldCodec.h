@@ -3,6 +3,9 @@
 #include "engine/core/MathTypes.h"
 #include "engine/core/Ref.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -45,25 +48,38 @@ template <class T, class Enable = void>
 struct FieldCodec;
 
 namespace detail {
+// A short rendering of a value for a problem line: at most a few levels and about 80
+// characters, whatever the size or depth of the value.
+std::string describe(const nlohmann::json& value);
+// Text from the data (a key, a name) cut to a length a log line can carry.
+std::string clip(const std::string& text);
 std::optional<std::string> expected(const char* what, const nlohmann::json& got);
 bool readNumbers(const nlohmann::json& value, float* out, size_t count);
 }
 
+// Whole numbers outside int's range are refused rather than wrapped round.
 template <>
 struct FieldCodec<int> {
     static std::string typeName() { return "int"; }
     static std::optional<std::string> read(const nlohmann::json& v, int& out, LoadContext&) {
         if (!v.is_number_integer()) return detail::expected("int", v);
+        const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
+                                                 : v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                                       v.get<int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) return detail::describe(v) + " is outside the range of an int";
         out = v.get<int>();
         return {};
     }
 };
+// Numbers too large for a float are refused rather than read as infinite.
 template <>
 struct FieldCodec<float> {
     static std::string typeName() { return "float"; }
     static std::optional<std::string> read(const nlohmann::json& v, float& out, LoadContext&) {
         if (!v.is_number()) return detail::expected("float", v);
-        out = v.get<float>();
+        const float value = v.get<float>();
+        if (!std::isfinite(value)) return detail::describe(v) + " is outside the range of a float";
+        out = value;
         return {};
     }
 };

@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
+#include <cstdio>
+
 namespace engine {
 
 const char* argKindName(ArgKind kind) {
@@ -43,6 +45,12 @@ const ClassInfo* Registry::find(std::type_index type) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
+std::string formatLimit(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
 std::vector<std::string> Registry::names() const {
     std::vector<std::string> out;
     for (auto& [name, info] : byName_) out.push_back(name);
@@ -52,8 +60,53 @@ std::vector<std::string> Registry::names() const {
 // ---------------------------------------------------------------- loading helpers
 
 namespace detail {
+namespace {
+constexpr size_t kDescribeLength = 80;
+constexpr int kDescribeDepth = 3;
+
+std::string dumpScalar(const nlohmann::json& value) {
+    // Replace rather than throw: a string cut short may end inside a character.
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void appendClipped(const nlohmann::json& value, std::string& out, int depthLeft) {
+    if (out.size() > kDescribeLength) return;
+    if (value.is_string()) {
+        out += dumpScalar(nlohmann::json(clip(value.get_ref<const std::string&>())));
+        return;
+    }
+    if (!value.is_structured()) {
+        out += dumpScalar(value);
+        return;
+    }
+    const bool isObject = value.is_object();
+    if (depthLeft == 0) {
+        out += isObject ? "{...}" : "[...]";
+        return;
+    }
+    out += isObject ? '{' : '[';
+    bool first = true;
+    for (auto it = value.begin(); it != value.end() && out.size() <= kDescribeLength; ++it) {
+        if (!first) out += ", ";
+        first = false;
+        if (isObject) out += dumpScalar(nlohmann::json(clip(it.key()))) + ": ";
+        appendClipped(*it, out, depthLeft - 1);
+    }
+    out += isObject ? '}' : ']';
+}
+} // namespace
+
+std::string describe(const nlohmann::json& value) {
+    std::string out;
+    appendClipped(value, out, kDescribeDepth);
+    if (out.size() > kDescribeLength) out = out.substr(0, kDescribeLength - 3) + "...";
+    return out;
+}
+
+std::string clip(const std::string& text) { return text.size() <= kDescribeLength ? text : text.substr(0, kDescribeLength - 3) + "..."; }
+
 std::optional<std::string> expected(const char* what, const nlohmann::json& got) {
-    return std::string("wrong type: expected ") + what + ", got " + got.dump();
+    return std::string("wrong type: expected ") + what + ", got " + describe(got);
 }
 
 bool readNumbers(const nlohmann::json& value, float* out, size_t count) {
@@ -159,7 +212,7 @@ std::optional<std::string> FieldCodec<Binding>::read(const nlohmann::json& v, Bi
         break;
     case ArgKind::Object: {
         GameObject* object = arg.is_string() ? ctx.resolveObject(arg.get<std::string>()) : nullptr;
-        if (!arg.is_null() && !object) return "binding '" + op + "': argument object '" + arg.dump() + "' not found";
+        if (!arg.is_null() && !object) return "binding '" + op + "': argument object " + detail::describe(arg) + " not found";
         value = object;
         break;
     }

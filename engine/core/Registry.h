@@ -24,9 +24,19 @@ const char* argKindName(ArgKind kind);
 
 struct FieldInfo {
     std::string name;
-    std::string typeName;
+    std::string typeName; // with its limits, when it has any: "float in [0, 20000]"
     std::function<std::optional<std::string>(Component&, const nlohmann::json&, LoadContext&)> read;
+    // For a field with limits: brings a value read outside them back inside and says so.
+    std::function<std::optional<std::string>(Component&)> clamp;
 };
+
+// The values a number field may take; the loader clamps what lies outside (NaN to the minimum).
+template <class M>
+struct FieldLimits {
+    M min;
+    M max;
+};
+std::string formatLimit(double value);
 
 struct OpInfo {
     std::string name;
@@ -80,7 +90,26 @@ public:
         info_.fields.push_back({name, FieldCodec<M>::typeName(),
             [member](Component& c, const nlohmann::json& value, LoadContext& ctx) {
                 return FieldCodec<M>::read(value, static_cast<T&>(c).*member, ctx);
-            }});
+            }, {}});
+        return *this;
+    }
+    // A number field whose values the loader keeps within `limits`, for values that would
+    // otherwise run away with the memory or the frame time.
+    template <class M, class B>
+    ClassBuilder& field(const std::string& name, M B::*member, FieldLimits<M> limits) {
+        static_assert(std::is_arithmetic_v<M>, "limits apply to number fields");
+        field(name, member);
+        FieldInfo& info = info_.fields.back();
+        info.typeName += " in [" + formatLimit(limits.min) + ", " + formatLimit(limits.max) + "]";
+        info.clamp = [member, limits](Component& c) -> std::optional<std::string> {
+            M& value = static_cast<T&>(c).*member;
+            if (value >= limits.min && value <= limits.max) return {};
+            const M clamped = value > limits.max ? limits.max : limits.min;
+            std::string message = formatLimit(double(value)) + " is outside [" + formatLimit(limits.min) + ", " +
+                                  formatLimit(limits.max) + "]; clamped to " + formatLimit(clamped);
+            value = clamped;
+            return message;
+        };
         return *this;
     }
     template <class B>

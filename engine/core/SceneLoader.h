@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/MathTypes.h"
 
+#include <cstddef>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -22,11 +23,25 @@ struct LoadReport {
     std::vector<std::string> problems;
 };
 
+// What one load builds at most, so damaged data cannot exhaust the stack or the memory:
+// objects nest at most this deep, template levels included (the shipped scenes nest 5 deep) ...
+inline constexpr int kMaxObjectDepth = 64;
+// ... and one load creates at most this many objects (templates inside templates multiply).
+inline constexpr size_t kMaxObjectsPerLoad = 100000;
+
 std::shared_ptr<nlohmann::json> parseJsonFile(const std::string& path, std::string* error);
 
+// Why `name` cannot name a template, or empty when it can. A template name is a path below the
+// content folder's templates/ without its ".json": parts separated by '/', none of them empty,
+// "." or "..", no leading '/', no backslash or control character.
+std::string templateNameProblem(const std::string& name);
+// contentDir/templates/<name>.json; empty when the name is refused, with `problem` saying why.
+std::string templateFile(const std::string& contentDir, const std::string& name, std::string* problem);
+
 // Creates the objects of a scene or template file ({"objects": [...]}) under `parent`.
-// Every problem is logged and reported; loading goes on past it. When `rootPose` is given,
-// the first root is placed there before any component wakes.
+// Every problem is logged and reported; loading goes on past it without the object or field at
+// fault, and nothing is thrown. When `rootPose` is given, the first root is placed there before
+// any component wakes.
 LoadReport instantiateData(World& world, const nlohmann::json& data, const std::string& file, GameObject* parent,
                            const Pose* rootPose);
 

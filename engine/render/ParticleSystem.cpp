@@ -49,22 +49,27 @@ void ParticleSystem::simulate(float seconds) {
         emitDebt_ = 0;
         return;
     }
-    emitDebt_ += std::max(0.0f, rate) * seconds;
+    const float emitRate = rate > 0 ? std::min(rate, kRateLimit) : 0.0f; // NaN emits nothing
+    const int capacity = capacityLimit();
+    emitDebt_ += emitRate * seconds;
     // A hair under one, so steady rates do not lose a particle to rounding.
     while (emitDebt_ >= 1 - 1e-4f) {
         emitDebt_ -= 1;
-        if (int(particles_.size()) >= maxParticles) {
+        if (int(particles_.size()) >= capacity) {
             emitDebt_ = 0;
             break;
         }
         // Born part way through the step: start it as far along as it would be by now, so a
         // moving stream comes out even rather than in clumps.
-        spawnOne(std::clamp(emitDebt_ / std::max(rate, 1e-6f), 0.0f, seconds));
+        spawnOne(std::clamp(emitDebt_ / std::max(emitRate, 1e-6f), 0.0f, seconds));
     }
 }
 
+int ParticleSystem::capacityLimit() const { return std::clamp(maxParticles, 0, kParticleLimit); }
+
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count && int(particles_.size()) < maxParticles; ++i) spawnOne(0);
+    const int capacity = capacityLimit();
+    for (int i = 0; i < count && int(particles_.size()) < capacity; ++i) spawnOne(0);
 }
 
 void ParticleSystem::spawnOne(float age) {
@@ -118,7 +123,7 @@ void ParticleSystem::collectDraws(DrawList& list, const Frustum&) const {
 void ParticleSystem::describe(Registry& registry) {
     registry.add<ParticleSystem>("ParticleSystem")
         .field("emitting", &ParticleSystem::emitting)
-        .field("rate", &ParticleSystem::rate)
+        .field("rate", &ParticleSystem::rate, {0.0f, kRateLimit})
         .field("lifetime", &ParticleSystem::lifetime)
         .field("speed", &ParticleSystem::speed)
         .field("size", &ParticleSystem::size)
@@ -130,7 +135,7 @@ void ParticleSystem::describe(Registry& registry) {
         .field("shape", &ParticleSystem::shape)
         .field("boxSize", &ParticleSystem::boxSize)
         .field("coneAngle", &ParticleSystem::coneAngle)
-        .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("maxParticles", &ParticleSystem::maxParticles, {0, kParticleLimit})
         .field("additive", &ParticleSystem::additive)
         .field("material", &ParticleSystem::material)
         .op("Play", &ParticleSystem::Play)

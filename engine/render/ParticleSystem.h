@@ -31,8 +31,13 @@ struct Particle {
 // fog banks. Particles live in world space once emitted. Emission starts on when `emitting` is.
 class ParticleSystem : public Renderer {
 public:
+    // Upper limits of `rate` and `maxParticles`: scene values beyond them are clamped when
+    // loaded, and the simulation never goes past them whatever code sets.
+    static constexpr float kRateLimit = 20000;       // particles per second
+    static constexpr int kParticleLimit = 20000;     // live particles of one system
+
     bool emitting = true;
-    float rate = 10;             // particles per second while emitting
+    float rate = 10;             // particles per second while emitting, 0..kRateLimit
     float lifetime = 2;          // seconds
     float speed = 1;             // metres per second along the shape's direction
     float size = 0.5f;           // metres across at birth
@@ -44,7 +49,7 @@ public:
     EmitterShape shape = EmitterShape::Cone;
     Vec3 boxSize{1, 1, 1};       // box: emission volume, emitted along the object's forward
     float coneAngle = 25;        // cone: half angle in degrees around forward
-    int maxParticles = 500;
+    int maxParticles = 500;      // 0..kParticleLimit
     bool additive = false;       // light-adding sprites (sparks) rather than blended smoke
     std::shared_ptr<Material> material; // optional texture and tint
 
@@ -69,6 +74,7 @@ public:
 
 private:
     void spawnOne(float age);
+    int capacityLimit() const;
     std::vector<Particle> particles_;
     float emitDebt_ = 0;
     std::minstd_rand random_{12345};
