@@ -44,6 +44,22 @@ bench: build
 	  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" ./$(BUILD)/haulroad_bench; \
 	else ./$(BUILD)/haulroad_bench; fi
 
+# Fuzzes the scene loader for FUZZ_SECONDS with clang's libFuzzer and address and undefined-behaviour
+# checks, in its own build folder. It reads the kept corpus fuzz/corpus and writes what it finds
+# (new inputs, crashes) under $(FUZZ_BUILD)/finds, never into the repository.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_BUILD    ?= build-fuzz
+FUZZ_SECONDS  ?= 60
+.PHONY: fuzz
+fuzz:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DHAULROAD_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target scene_loader_fuzz
+	@mkdir -p $(FUZZ_BUILD)/finds/corpus
+	./$(FUZZ_BUILD)/fuzz/scene_loader_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	  -dict=fuzz/scene.dict -artifact_prefix=$(FUZZ_BUILD)/finds/ -print_final_stats=1 \
+	  $(FUZZ_BUILD)/finds/corpus fuzz/corpus
+
 # The program in PREFIX/bin, its data and licences in PREFIX/share/haulroad.
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
