@@ -35,7 +35,7 @@ void CameraMove::start() { startRoutine(setUp(), "setUp"); }
 
 engine::Routine CameraMove::setUp() {
     canDrag = true;
-    startRoutine("gaettarget");
+    startRoutine(gaettarget(), "gaettarget");
     if (auto* body = getComponent<engine::Rigidbody>()) body->freezeRotation = true;
     co_await engine::NextFrame{};
     if (isGarage) co_return;
