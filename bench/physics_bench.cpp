@@ -121,7 +121,7 @@ struct EngineRig {
         box.size = spec.boxSize;
         box.center = spec.boxCenter;
         for (const WheelSpec& ws : spec.wheels) {
-            engine::GameObject& w = world.createObject("wheel", &root);
+            engine::GameObject& w = *world.createObject("wheel", &root);
             w.transform().setLocalPosition(ws.mount);
             auto& wheel = w.addComponent<engine::WheelCollider>();
             wheel.radius = kWheelRadius;

@@ -14,12 +14,15 @@ void AudioSource::awake() {
     if (auto* system = world().system<AudioSystem>()) voice_ = system->device().createVoice();
 }
 
-void AudioSource::onEnable() {
+void AudioSource::joinSystems() {
     if (auto* system = world().system<AudioSystem>()) system->add(this);
+}
+
+void AudioSource::onEnable() {
     if (playOnAwake) play();
 }
 
-void AudioSource::onDisable() {
+void AudioSource::leaveSystems() {
     if (auto* system = world().system<AudioSystem>()) {
         system->remove(this);
         system->device().stop(voice_);
@@ -86,11 +89,11 @@ void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& shot, float volu
     d->playOneShot(voice_, shot->id, volumeScale);
 }
 
-void AudioListener::onEnable() {
+void AudioListener::joinSystems() {
     if (auto* system = world().system<AudioSystem>()) system->add(this);
 }
 
-void AudioListener::onDisable() {
+void AudioListener::leaveSystems() {
     if (auto* system = world().system<AudioSystem>()) system->remove(this);
 }
 

@@ -33,12 +33,14 @@ public:
 
     void awake() override;
     void onEnable() override;
-    void onDisable() override;
     void onDestroy() override;
     // Pushes the fields to the device; the audio system calls it every frame.
     void sync(AudioDevice& device);
 
 private:
+    // Synced by the audio system while enabled; leaving it stops the sound.
+    void joinSystems() final;
+    void leaveSystems() final;
     AudioDevice* device() const;
     VoiceId voice_ = AudioDevice::noVoice;
     ClipId boundClip_ = AudioDevice::noClip;
@@ -47,9 +49,9 @@ private:
 
 // Where the ears are; without one the object named "Main Camera" listens.
 class AudioListener : public Component {
-public:
-    void onEnable() override;
-    void onDisable() override;
+private:
+    void joinSystems() final;
+    void leaveSystems() final;
 };
 
 } // namespace engine

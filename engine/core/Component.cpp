@@ -20,12 +20,8 @@ void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled || destroyed_) return;
     enabled_ = enabled;
     if (!owner_->activeInHierarchy()) return;
-    if (enabled) {
-        world().awakeAndEnable(*this);
-    } else if (enableDelivered_) {
-        enableDelivered_ = false;
-        world().safeCall(*this, "onDisable", [this] { onDisable(); });
-    }
+    if (enabled) world().awakeAndEnable(*this);
+    else world().deliverDisable(*this);
 }
 
 uint64_t Component::startRoutine(Routine routine, const std::string& name) {

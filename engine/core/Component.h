@@ -79,6 +79,14 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    // The engine's own side of being enabled: joining the systems that keep a pointer to this
+    // component (drawing, physics, audio, UI). The world calls joinSystems just before onEnable
+    // and leaveSystems just after onDisable, including on deactivation and destruction, so a
+    // subclass that overrides onEnable or onDisable without calling its base cannot leave a
+    // system holding a dangling pointer. Engine classes override them (final where they can).
+    virtual void joinSystems() {}
+    virtual void leaveSystems() {}
+
     GameObject* owner_ = nullptr;
     const ClassInfo* info_ = nullptr;
     bool enabled_ = true;

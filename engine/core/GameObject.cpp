@@ -1,5 +1,6 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -82,10 +83,22 @@ std::string GameObject::path() const {
     return parent_ ? parent_->path() + "/" + name : name;
 }
 
-void GameObject::attach(std::shared_ptr<Component> component) {
+Component* GameObject::attach(std::shared_ptr<Component> component) {
+    if (!component->info_) component->info_ = world_.registry().find(typeid(*component));
+    if (!acceptsParts()) {
+        Log::error("cannot add " + component->className() + " to '" + path() + "': the object is destroyed");
+        return nullptr;
+    }
     component->owner_ = this;
     components_.push_back(component);
     world_.componentAttached(component);
+    return component.get();
+}
+
+void GameObject::keepRefused(std::shared_ptr<Component> component) {
+    component->owner_ = this;
+    component->destroyed_ = true;
+    components_.push_back(std::move(component));
 }
 
 } // namespace engine

@@ -40,14 +40,18 @@ public:
     GameObject* root();
     std::string path() const;
 
+    // An object that is destroyed or on its way out takes no new component (one log line): the
+    // one returned then never runs, reads as destroyed and goes with the object.
     template <class T, class... Args>
     T& addComponent(Args&&... args) {
         auto component = std::make_shared<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        attach(component);
+        if (!attach(component)) keepRefused(std::move(component));
         return ref;
     }
-    void attach(std::shared_ptr<Component> component);
+    // The attached component, or null (and one log line) when the object is destroyed or on
+    // its way out.
+    Component* attach(std::shared_ptr<Component> component);
 
     template <class T>
     T* getComponent() const {
@@ -88,6 +92,11 @@ public:
 
 private:
     friend class World;
+    // False once the object is destroyed or its destruction is under way (a destroy at the end
+    // of this frame, or the destroy walk itself): children and components added now would
+    // outlive it.
+    bool acceptsParts() const { return !destroyed_ && !destroyPending_; }
+    void keepRefused(std::shared_ptr<Component> component);
     void refreshActiveInHierarchy();
     void notifyParentChanged();
 

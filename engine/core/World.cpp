@@ -72,15 +72,24 @@ void World::setQualityLevel(int level, bool) { qualityLevel_ = std::clamp(level,
 
 // ---------------------------------------------------------------- objects
 
-GameObject& World::createObject(const std::string& name, GameObject* parent) {
+GameObject& World::createObject(const std::string& name) {
     auto object = std::make_shared<GameObject>(*this, name);
     objects_.push_back(object);
-    if (parent) {
-        object->parent_ = parent;
-        parent->children_.push_back(object.get());
-        object->activeInHierarchy_ = parent->activeInHierarchy_;
-    }
     return *object;
+}
+
+GameObject* World::createObject(const std::string& name, GameObject* parent) {
+    if (parent && !parent->acceptsParts()) {
+        Log::error("cannot create '" + name + "' under '" + parent->path() + "': that object is destroyed");
+        return nullptr;
+    }
+    GameObject& object = createObject(name);
+    if (parent) {
+        object.parent_ = parent;
+        parent->children_.push_back(&object);
+        object.activeInHierarchy_ = parent->activeInHierarchy_;
+    }
+    return &object;
 }
 
 std::vector<GameObject*> World::rootObjects() const {
@@ -91,7 +100,6 @@ std::vector<GameObject*> World::rootObjects() const {
 }
 
 void World::componentAttached(const std::shared_ptr<Component>& c) {
-    if (!c->info_) c->info_ = registry_.find(typeid(*c));
     components_.push_back(c);
     startQueue_.push_back(c);
     const uint8_t hooks = c->info_ ? c->info_->frameHooks : uint8_t(kAllFrameHooks);
@@ -119,8 +127,16 @@ void World::awakeAndEnable(Component& c) {
     }
     if (c.enabled_ && !c.enableDelivered_ && !c.destroyed_ && c.owner_->activeInHierarchy()) {
         c.enableDelivered_ = true;
+        safeCall(c, "joining systems", [&] { c.joinSystems(); });
         safeCall(c, "onEnable", [&] { c.onEnable(); });
     }
+}
+
+void World::deliverDisable(Component& c) {
+    if (!c.enableDelivered_) return;
+    c.enableDelivered_ = false;
+    safeCall(c, "onDisable", [&] { c.onDisable(); });
+    safeCall(c, "leaving systems", [&] { c.leaveSystems(); });
 }
 
 void World::activationChanged(GameObject& object, bool nowActive) {
@@ -132,10 +148,7 @@ void World::activationChanged(GameObject& object, bool nowActive) {
             awakeAndEnable(*c);
         } else {
             stopRoutines(*c, nullptr);
-            if (c->enableDelivered_) {
-                c->enableDelivered_ = false;
-                safeCall(*c, "onDisable", [&] { c->onDisable(); });
-            }
+            deliverDisable(*c);
         }
     }
 }
@@ -158,10 +171,7 @@ void World::destroyComponentNow(Component& c) {
     if (c.destroyed_) return;
     stopRoutines(c, nullptr);
     cancelInvokes(c, nullptr);
-    if (c.enableDelivered_) {
-        c.enableDelivered_ = false;
-        safeCall(c, "onDisable", [&] { c.onDisable(); });
-    }
+    deliverDisable(c);
     if (c.awoken_) safeCall(c, "onDestroy", [&] { c.onDestroy(); });
     c.destroyed_ = true;
     needsPurge_ = true;
@@ -170,6 +180,8 @@ void World::destroyComponentNow(Component& c) {
 void World::destroyNow(GameObject& object) {
     if (object.destroyed_) return;
     auto keepAlive = object.shared_from_this();
+    // From here on the object takes no new child or component: the walks below would miss it.
+    object.destroyPending_ = true;
     auto children = object.children_;
     for (auto* child : children) destroyNow(*child);
     auto components = object.components_;
@@ -587,6 +599,8 @@ void World::replaceScene(const std::string& name, const nlohmann::json& data) {
         if (!root->survivesLoad_) destroyNow(*root);
     destroys_.clear();
     purgeDestroyed();
+    // The load cancels the destroy requests of the objects that survive it.
+    for (auto& o : objects_) o->destroyPending_ = false;
     activeScene_ = name;
     ++sceneLoads_;
     *sceneSettings_ = data.contains("environment") ? data["environment"] : nlohmann::json::object();
@@ -594,6 +608,7 @@ void World::replaceScene(const std::string& name, const nlohmann::json& data) {
     if (data.contains("sky") && data["sky"].is_string()) setSky(data["sky"].get<std::string>());
     instantiateData(*this, data, sceneFile(name), nullptr, nullptr);
     for (auto& s : systems_) s->sceneLoaded(*this);
+    prefs_->checkpoint(); // a safe moment to move saved progress out of the write-ahead log
 }
 
 } // namespace engine

@@ -83,7 +83,11 @@ public:
     void quit() { quit_ = true; }
 
     // ---- Objects ----
-    GameObject& createObject(const std::string& name, GameObject* parent = nullptr);
+    // A new root object.
+    GameObject& createObject(const std::string& name);
+    // A new object under `parent` (a root when null). Null, with one log line, when `parent` is
+    // destroyed or on its way out: a child there would outlive it.
+    GameObject* createObject(const std::string& name, GameObject* parent);
     // Marks for destruction at the end of the frame (after `delay` seconds of game time if given).
     void destroy(GameObject& object, float delaySeconds = 0);
     void destroy(Component& component);
@@ -181,7 +185,10 @@ public:
     void activationChanged(GameObject& object, bool nowActive);
     void suspendLifecycle() { ++lifecycleHold_; }
     void resumeLifecycle();
+    // Awake once, then join the systems and onEnable, when the component is enabled on an
+    // active object; deliverDisable is the reverse (onDisable, then leave the systems).
     void awakeAndEnable(Component& c);
+    void deliverDisable(Component& c);
 
 private:
     struct RunningRoutine {

@@ -23,12 +23,12 @@ void Collider::refresh() {
     if (physics_) physics_->colliderChanged(*this);
 }
 
-void Collider::onEnable() {
+void Collider::joinSystems() {
     physics_ = world().system<PhysicsWorld>();
     if (physics_) physics_->addCollider(*this);
 }
 
-void Collider::onDisable() {
+void Collider::leaveSystems() {
     if (physics_) physics_->removeCollider(*this);
     physics_ = nullptr;
 }

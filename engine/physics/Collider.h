@@ -44,12 +44,15 @@ public:
     // The shape at `scale` (the object's scale relative to its body). No shape: nothing to collide.
     virtual ShapeBuild buildShape(const Vec3& scale) const = 0;
 
-    void onEnable() override;
-    void onDisable() override;
     void onTransformParentChanged() override;
 
 protected:
     PhysicsWorld* physics_ = nullptr;
+
+private:
+    // In the physics while enabled. Wheels join it their own way (WheelCollider, final there).
+    void joinSystems() override;
+    void leaveSystems() override;
 };
 
 // One point of contact, seen from the object receiving the callback.

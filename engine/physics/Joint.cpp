@@ -5,12 +5,12 @@
 
 namespace engine {
 
-void Joint::onEnable() {
+void Joint::joinSystems() {
     physics_ = world().system<PhysicsWorld>();
     if (physics_) physics_->addJoint(*this);
 }
 
-void Joint::onDisable() {
+void Joint::leaveSystems() {
     if (physics_) physics_->removeJoint(*this);
     physics_ = nullptr;
 }

@@ -35,9 +35,6 @@ public:
     void setEnableCollision(bool enable) { enableCollision = enable; }
     bool isBroken() const { return broken_; }
 
-    void onEnable() override;
-    void onDisable() override;
-
     // Engine internal: the constraint between the two bodies (b null: the world), given the
     // joint frames in each body's centre-of-mass space; the frames' x axis is `axis`.
     virtual std::unique_ptr<btTypedConstraint> makeConstraint(btRigidBody& a, btRigidBody* b, const btTransform& frameA,
@@ -45,6 +42,10 @@ public:
 
 private:
     friend class PhysicsWorld;
+    // In the physics while enabled.
+    void joinSystems() final;
+    void leaveSystems() final;
+
     PhysicsWorld* physics_ = nullptr;
     bool broken_ = false;
 };

@@ -10,12 +10,12 @@ namespace {
 bool isMovable(const btRigidBody* body) { return body && !body->isKinematicObject() && body->getInvMass() > 0; }
 } // namespace
 
-void Rigidbody::onEnable() {
+void Rigidbody::joinSystems() {
     physics_ = world().system<PhysicsWorld>();
     if (physics_) physics_->addBody(*this);
 }
 
-void Rigidbody::onDisable() {
+void Rigidbody::leaveSystems() {
     if (physics_) physics_->removeBody(*this);
     physics_ = nullptr;
 }

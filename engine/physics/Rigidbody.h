@@ -67,9 +67,6 @@ public:
     void wakeUp();
     void sleep();
 
-    // Engine hooks: the body registers with the physics while enabled.
-    void onEnable() override;
-    void onDisable() override;
     void onTransformParentChanged() override;
 
     // Engine internal: the Bullet body while registered, else null.
@@ -77,6 +74,10 @@ public:
 
 private:
     friend class PhysicsWorld;
+    // The body is in the physics while enabled.
+    void joinSystems() final;
+    void leaveSystems() final;
+
     btRigidBody* body_ = nullptr;
     PhysicsWorld* physics_ = nullptr;
     // Velocities set before the body exists (or while no physics runs).

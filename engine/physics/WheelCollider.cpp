@@ -9,12 +9,12 @@ namespace engine {
 
 ShapeBuild WheelCollider::buildShape(const Vec3&) const { return {}; }
 
-void WheelCollider::onEnable() {
+void WheelCollider::joinSystems() {
     physics_ = world().system<PhysicsWorld>();
     if (physics_) physics_->addWheel(*this);
 }
 
-void WheelCollider::onDisable() {
+void WheelCollider::leaveSystems() {
     if (physics_) physics_->removeWheel(*this);
     physics_ = nullptr;
     grounded_ = false;

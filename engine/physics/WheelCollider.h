@@ -64,11 +64,12 @@ public:
     float compression() const { return compression_; }
 
     ShapeBuild buildShape(const Vec3& scale) const override;
-    void onEnable() override;
-    void onDisable() override;
 
 private:
     friend class WheelModel;
+    void joinSystems() final;
+    void leaveSystems() final;
+
     bool grounded_ = false;
     WheelHit hit_;
     float rpm_ = 0;

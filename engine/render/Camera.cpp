@@ -87,11 +87,11 @@ ViewRay Camera::screenPointToRay(const Vec2& screenPixels) const {
     return viewportPointToRay({(screenPixels.x - rect.x) / rect.z, (screenPixels.y - rect.y) / rect.w});
 }
 
-void Camera::onEnable() {
+void Camera::joinSystems() {
     if (auto* system = world().system<RenderSystem>()) system->add(*this);
 }
 
-void Camera::onDisable() {
+void Camera::leaveSystems() {
     if (auto* system = world().system<RenderSystem>()) system->remove(*this);
 }
 

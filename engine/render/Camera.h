@@ -63,10 +63,11 @@ public:
     // This camera's rectangle on the screen in pixels: x, y, width, height.
     Vec4 pixelRect() const;
 
-    void onEnable() override;
-    void onDisable() override;
-
     static void describe(Registry& registry);
+
+private:
+    void joinSystems() final;
+    void leaveSystems() final;
 };
 
 } // namespace engine

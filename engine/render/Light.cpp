@@ -8,11 +8,11 @@ namespace engine {
 Vec3 Light::direction() const { return transform().forward(); }
 Vec3 Light::position() const { return transform().position(); }
 
-void Light::onEnable() {
+void Light::joinSystems() {
     if (auto* system = world().system<RenderSystem>()) system->add(*this);
 }
 
-void Light::onDisable() {
+void Light::leaveSystems() {
     if (auto* system = world().system<RenderSystem>()) system->remove(*this);
 }
 

@@ -33,10 +33,11 @@ public:
     Vec3 direction() const;
     Vec3 position() const;
 
-    void onEnable() override;
-    void onDisable() override;
-
     static void describe(Registry& registry);
+
+private:
+    void joinSystems() final;
+    void leaveSystems() final;
 };
 
 } // namespace engine

@@ -5,11 +5,11 @@
 
 namespace engine {
 
-void Renderer::onEnable() {
+void Renderer::joinSystems() {
     if (auto* system = world().system<RenderSystem>()) system->add(*this);
 }
 
-void Renderer::onDisable() {
+void Renderer::leaveSystems() {
     if (auto* system = world().system<RenderSystem>()) system->remove(*this);
 }
 

@@ -23,11 +23,10 @@ public:
     // Adds what this renderer draws inside `view` to the list.
     virtual void collectDraws(DrawList& list, const Frustum& view) const = 0;
 
-    void onEnable() override;
-    void onDisable() override;
-
 private:
     friend class RenderSystem;
+    void joinSystems() final;
+    void leaveSystems() final;
     bool visible_ = false;
 };
 

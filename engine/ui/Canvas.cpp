@@ -6,11 +6,11 @@
 
 namespace engine {
 
-void Canvas::onEnable() {
+void Canvas::joinSystems() {
     if (auto* ui = world().system<UiSystem>()) ui->addCanvas(*this);
 }
 
-void Canvas::onDisable() {
+void Canvas::leaveSystems() {
     if (auto* ui = world().system<UiSystem>()) ui->removeCanvas(*this);
 }
 

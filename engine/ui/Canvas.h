@@ -13,9 +13,11 @@ class Canvas : public Component {
 public:
     int sortingOrder = 0;
 
-    void onEnable() override;
-    void onDisable() override;
     static void registerClass(Registry& registry);
+
+private:
+    void joinSystems() final;
+    void leaveSystems() final;
 };
 
 } // namespace engine

@@ -24,8 +24,6 @@ void EventTrigger::pointerUp(const PointerEvent& e, bool) {
     for (auto& l : upListeners_) l(e);
 }
 
-void EventTrigger::onDisable() { holders_.clear(); }
-
 void EventTrigger::registerClass(Registry& registry) {
     registry.add<EventTrigger>("EventTrigger")
         .field("pointerDown", &EventTrigger::downBindings)

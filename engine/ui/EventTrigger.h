@@ -29,11 +29,13 @@ public:
     void pointerDown(const PointerEvent& e) override;
     void pointerDrag(const PointerEvent& e) override;
     void pointerUp(const PointerEvent& e, bool over) override;
-    void onDisable() override;
 
     static void registerClass(Registry& registry);
 
 private:
+    // The UI system routes no pointer to a disabled trigger: the presses it held are gone.
+    void leaveSystems() final { holders_.clear(); }
+
     std::vector<Listener> downListeners_, dragListeners_, upListeners_;
     std::set<int> holders_;
     Vec2 lastPointer_{0, 0};

@@ -21,8 +21,6 @@ void Selectable::pointerUp(const PointerEvent& e, bool over) {
     if (interactable) released(e, over);
 }
 
-void Selectable::onDisable() { holders_.clear(); }
-
 Graphic* Selectable::graphic() const {
     if (Graphic* g = targetGraphic.get()) return g;
     return getComponent<Graphic>();

@@ -27,7 +27,6 @@ public:
     void pointerDown(const PointerEvent& e) override;
     void pointerDrag(const PointerEvent& e) override;
     void pointerUp(const PointerEvent& e, bool over) override;
-    void onDisable() override;
 
     // Applies the state colour to the target graphic and places parts (the UI system calls it
     // every frame before drawing).
@@ -44,6 +43,9 @@ protected:
     static void describeSelectable(ClassBuilder<T>& builder);
 
 private:
+    // The UI system routes no pointer to a disabled widget: the presses it held are gone.
+    void leaveSystems() final { holders_.clear(); }
+
     std::set<int> holders_;
     Vec2 lastPointer_{0, 0};
 };

@@ -30,11 +30,10 @@ constexpr const char* kDropOffTag = "dropluggage";
 // Components get their fields before they join the object: colliders and renderers read them
 // when they are enabled.
 template <class T, class Setup>
-T& attach(engine::GameObject& object, Setup&& setup) {
+void attach(engine::GameObject& object, Setup&& setup) {
     auto component = std::make_shared<T>();
     setup(*component);
     object.attach(component);
-    return *component;
 }
 
 void show(engine::GameObject& object, std::shared_ptr<engine::MeshData> mesh, std::shared_ptr<engine::Material> material,
@@ -97,8 +96,8 @@ void RouteMapBuilder::awake() {
             for (auto [owner, snow] : {std::pair{&greenTrees, false}, std::pair{&snowTrees, true}}) {
                 auto mesh = rm::treeMesh(spots, lo, hi, snow);
                 if (!mesh) continue;
-                engine::GameObject& piece = world().createObject(name, &owner->required());
-                show(piece, std::move(mesh), painted_);
+                if (engine::GameObject* piece = world().createObject(name, &owner->required()))
+                    show(*piece, std::move(mesh), painted_);
             }
         }
 
@@ -126,7 +125,9 @@ void RouteMapBuilder::buildLevels(const rm::RouteNetwork& network) {
 
         auto stop = [&](const char* name, const char* tag, const rm::CurvePoint& at, std::shared_ptr<engine::Material> markMaterial,
                         Color sign) {
-            engine::GameObject& volume = world().createObject(name, &root);
+            engine::GameObject* created = world().createObject(name, &root);
+            if (!created) return; // the level root is on its way out
+            engine::GameObject& volume = *created;
             volume.tag = tag;
             volume.transform().setPosition(at.position);
             volume.transform().setRotation(yawRotation(rm::headingOf(at.direction)));
@@ -135,12 +136,13 @@ void RouteMapBuilder::buildLevels(const rm::RouteNetwork& network) {
                 box.center = {0, 2, 0};
                 box.size = {rm::kRoadWidth + 2, 4, volumeLength};
             });
-            engine::GameObject& paint = world().createObject("Mark", &volume);
+            // The root took the volume just now, and the fresh volume takes children.
+            engine::GameObject& paint = *world().createObject("Mark", &volume);
             paint.transform().setLocalPosition({0, 0.12f, 0});
             paint.transform().setLocalScale({rm::kRoadWidth, 1, volumeLength});
             show(paint, mark, markMaterial, false);
 
-            engine::GameObject& shelter = world().createObject(std::string(name) + " Shelter", &root);
+            engine::GameObject& shelter = *world().createObject(std::string(name) + " Shelter", &root);
             shelter.transform().setPosition(verge(at, rm::kRoadWidth / 2 + 3.2f));
             shelter.transform().setRotation(yawRotation(rm::headingOf(at.direction)));
             show(shelter, rm::shelterMesh(sign), painted_);

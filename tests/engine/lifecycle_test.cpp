@@ -90,7 +90,7 @@ TEST(Lifecycle, ParentDeactivationReachesChildrenAndLookupsSkipThem) {
     std::vector<std::string> journal; // outlives the world, which reports destroys into it
     World world;
     GameObject& parent = world.createObject("parent");
-    GameObject& child = world.createObject("child", &parent);
+    GameObject& child = *world.createObject("child", &parent);
     child.tag = "bus";
     child.addComponent<Recorder>(&journal, "child");
     EXPECT_EQ(world.findWithTag("bus"), &child);

@@ -142,7 +142,7 @@ TEST(PhysicsBody, CentreOfMassAndScaleShapeTheBody) {
     EXPECT_NEAR(cube.transform().position().y, 1.0f, 0.03f);
 
     // A collider under the body without a body of its own joins it.
-    GameObject& arm = scene.world.createObject("arm", &cube);
+    GameObject& arm = *scene.world.createObject("arm", &cube);
     arm.transform().setLocalPosition({0, 0, 1.5f});
     arm.addComponent<SphereCollider>().radius = 0.25f;
     scene.steps(1);

@@ -124,14 +124,14 @@ inline Vehicle makeVehicle(PhysicsScene& scene, Vec3 position, int axles = 2, fl
     v.body = &v.root->addComponent<Rigidbody>();
     v.body->mass = mass;
     v.body->centerOfMass = {0, 0.1f, 0};
-    GameObject& shell = scene.world.createObject("shell", v.root);
+    GameObject& shell = *scene.world.createObject("shell", v.root);
     auto& box = shell.addComponent<BoxCollider>();
     box.size = {1.8f, 0.6f, wheelbase + 1.6f};
     box.center = {0, 0.6f, 0};
     for (int axle = 0; axle < axles; ++axle) {
         float z = wheelbase / 2 - wheelbase * static_cast<float>(axle) / static_cast<float>(axles - 1);
         for (float x : {-0.8f, 0.8f}) {
-            GameObject& w = scene.world.createObject("wheel" + std::to_string(v.wheels.size()), v.root);
+            GameObject& w = *scene.world.createObject("wheel" + std::to_string(v.wheels.size()), v.root);
             w.transform().setLocalPosition({x, 0, z});
             auto& wheel = w.addComponent<WheelCollider>();
             wheel.radius = 0.35f;

@@ -44,7 +44,7 @@ TEST(PhysicsTrigger, EnterStayExitForABodyPassingThrough) {
         body.useGravity = false;
         if (c.passer == Passer::TwoColliders) {
             for (float x : {-0.5f, 0.5f}) {
-                GameObject& part = scene.world.createObject(x < 0 ? "left" : "right", &passer);
+                GameObject& part = *scene.world.createObject(x < 0 ? "left" : "right", &passer);
                 part.transform().setLocalPosition({x, 0, 0});
                 part.addComponent<BoxCollider>().size = {0.4f, 0.4f, 0.4f};
             }
@@ -121,7 +121,7 @@ TEST(PhysicsTrigger, DeactivatedVolumeStopsReportingAtOnce) {
     GameObject& bus = scene.world.createObject("bus");
     bus.transform().setPosition({0, 0, -3});
     for (float x : {-0.4f, 0.4f}) {
-        GameObject& part = scene.world.createObject("part", &bus);
+        GameObject& part = *scene.world.createObject("part", &bus);
         part.transform().setLocalPosition({x, 0, 0});
         part.addComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
     }

@@ -48,7 +48,7 @@ TEST(Transform, EulerReadBackLiesIn0To360AndRoundTrips) {
 TEST(Transform, ChildFollowsParentAndConvertsSpaces) {
     World world;
     GameObject& parent = world.createObject("parent");
-    GameObject& child = world.createObject("child", &parent);
+    GameObject& child = *world.createObject("child", &parent);
     parent.transform().setPosition({10, 0, 0});
     parent.transform().setEulerAngles({0, 90, 0});
     parent.transform().setLocalScale({2, 2, 2});

@@ -103,7 +103,7 @@ private:
         return nullptr;
     }
     GameObject& make(const std::string& name, bool active, GameObject* parent = nullptr) {
-        GameObject& o = world_.createObject(name, parent);
+        GameObject& o = *world_.createObject(name, parent);
         o.setActive(active);
         return o;
     }

@@ -50,10 +50,10 @@ public:
         canvas.addComponent<Canvas>();
         accelerator_ = &button(canvas, "Accelerator", {1140, 150});
         brake_ = &button(canvas, "Brake", {980, 150});
-        buttons_ = &world_.createObject("ButtonControls", &canvas);
+        buttons_ = world_.createObject("ButtonControls", &canvas);
         left_ = &button(*buttons_, "Left", {120, 150});
         right_ = &button(*buttons_, "Right", {300, 150});
-        wheels_ = &world_.createObject("WheelControls", &canvas);
+        wheels_ = world_.createObject("WheelControls", &canvas);
         GameObject& wheel = widget(*wheels_, "Wheel", {640, 360}, {300, 300});
         wheel_ = &wheel.addComponent<platform::SteeringWheel>();
 
@@ -118,7 +118,7 @@ public:
 
 private:
     GameObject& widget(GameObject& parent, const std::string& name, Vec2 at, Vec2 size) {
-        GameObject& o = world_.createObject(name, &parent);
+        GameObject& o = *world_.createObject(name, &parent);
         auto& r = o.addComponent<UiRect>();
         r.anchorMin = r.anchorMax = {0, 0};
         r.anchoredPosition = at;
@@ -252,7 +252,7 @@ TEST(ChaseCamera, EndsUpBehindAndAboveItsTargetAfterItMoves) {
     platform::registerPlatformComponents(world.registry());
     GameObject& target = world.createObject("Bus");
     GameObject& rig = world.createObject("Rig");
-    GameObject& camera = world.createObject("Main Camera", &rig);
+    GameObject& camera = *world.createObject("Main Camera", &rig);
     auto& chase = rig.addComponent<platform::ChaseCamera>();
     chase.setTarget(&target);
     world.runFrames(5);
