@@ -4,6 +4,11 @@
 #include "game/cameras/CameraMove.h"
 #include "game/cameras/SmoothFollow.h"
 #include "game/cameras/dragable.h"
+#include "game/cargo/AwardTrigger.h"
+#include "game/cargo/FinishTrigger.h"
+#include "game/cargo/Item.h"
+#include "game/cargo/ItemManager.h"
+#include "game/cargo/ItemTrigger.h"
 #include "game/menus/LevelLoader.h"
 #include "game/menus/LevelSelection.h"
 #include "game/menus/LoadMenu.h"
@@ -17,8 +22,11 @@
 #include "game/menus/truckSlect.h"
 #include "game/presentation/MainUtility.h"
 #include "game/route/GamePlay.h"
+#include "game/route/Pause.h"
 #include "game/route/RouteMapBuilder.h"
+#include "game/route/TimerUp.h"
 #include "game/route/changecontrol.h"
+#include "game/route/time_component.h"
 #include "game/vehicle/ColorLoader.h"
 #include "game/vehicle/TruckController.h"
 #include "game/vehicle/VehicleAudio2017.h"
@@ -51,6 +59,14 @@ void registerGameComponents(engine::Registry& registry) {
     LevelLoader::registerClass(registry);
     VehicleSpawner::registerClass(registry);
     ColorLoader::registerClass(registry);
+    ItemManager::registerClass(registry);
+    Item::registerClass(registry);
+    ItemTrigger::registerClass(registry);
+    FinishTrigger::registerClass(registry);
+    AwardTrigger::registerClass(registry);
+    Pause::registerClass(registry);
+    TimerUp::registerClass(registry);
+    time::registerClass(registry);
 }
 
 } // namespace game

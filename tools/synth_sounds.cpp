@@ -659,6 +659,67 @@ Sound award() {
     return sound;
 }
 
+// Cargo drop: a crate landing on the truck bed, a low wooden thud and a short rattle.
+Sound cargoDrop() {
+    Sound sound(0.6, false);
+    Random random(701);
+    double phase = 0;
+    for (long i = 0; i < toSamples(0.3); ++i) {
+        const double t = static_cast<double>(i) / sampleRate;
+        phase += twoPi * (70.0 + 80.0 * std::exp(-t / 0.025)) / sampleRate;
+        sound.add(i, 1.3 * std::min(1.0, t / 0.001) * std::exp(-t / 0.07) * std::sin(phase));
+    }
+    Svf body;
+    for (long i = 0; i < toSamples(0.12); ++i) {
+        const double t = static_cast<double>(i) / sampleRate;
+        sound.add(i, 0.9 * std::exp(-t / 0.02) * body.step(random.bipolar(), 420.0, 2.5).band);
+    }
+    for (int knock = 0; knock < 4; ++knock)
+        addClick(sound, random, 0.06 + 0.05 * knock + random.range(0.0, 0.02), random.range(700, 1300), 0.008,
+                 0.5 / (1.0 + knock));
+    return sound;
+}
+
+// Coin: two quick bright bell strikes, the second a fourth higher.
+Sound coin() {
+    Sound sound(0.7, false);
+    playBell(sound, 0.0, 83.0, 0.5, 0.08);  // B5
+    playBell(sound, 0.07, 88.0, 0.6, 0.14); // E6
+    return sound;
+}
+
+// Fuel refill: liquid gurgling into a tank, rising as it fills, ended by the nozzle's click.
+Sound fuelRefill() {
+    Sound sound(1.3, false);
+    Random random(801);
+    addWhiteNoise(sound, random, 1.0);
+    Svf filter;
+    for (long i = 0; i < sound.size(); ++i) {
+        const double t = static_cast<double>(i) / sampleRate;
+        const double fill = std::min(1.0, t / 1.1);
+        const double gurgle = 0.6 + 0.4 * std::sin(twoPi * 9.0 * t + 3.0 * std::sin(twoPi * 2.3 * t));
+        const double level = std::min(1.0, t / 0.04) * std::min(1.0, std::max(0.0, (1.12 - t) / 0.04));
+        sound[i] = level * gurgle * filter.step(sound[i], 500.0 + 900.0 * fill + 250.0 * gurgle, 3.0).band;
+    }
+    addClick(sound, random, 1.14, 2200, 0.006, 1.2);
+    addClick(sound, random, 1.17, 1200, 0.01, 0.8);
+    return sound;
+}
+
+// Finish: a short brass fanfare rising to a held major chord.
+Sound finish() {
+    Sound sound(2.0, false);
+    const Instrument brass{.harmonics = sawHarmonics(24, 0.06), .attack = 0.02, .decay = 0.25, .sustain = 0.8,
+                           .release = 0.2, .vibratoCents = 10, .vibratoHz = 5.5};
+    static constexpr double calls[] = {67.0, 72.0, 76.0}; // G4 C5 E5
+    for (size_t n = 0; n < std::size(calls); ++n) playNote(sound, brass, 0.14 * n, 0.11, calls[n], 0.4);
+    for (double note : {72.0, 76.0, 79.0, 84.0}) playNote(sound, brass, 0.45, 1.1, note, 0.3); // C major
+    lowpass(sound, 4200);
+    echo(sound, 0.13, 0.25, 0.25);
+    softClip(sound, 1.4);
+    return sound;
+}
+
 // Rain: a bed of filtered noise with a gentle swell and scattered drops; loops.
 Sound rain() {
     Sound sound(2.5, true);
@@ -738,6 +799,10 @@ int main(int argc, char** argv) {
     outputs.push_back({"reverse_beep.wav", reverseBeep(), 0.6});
     outputs.push_back({"alarm.wav", alarm(), 0.6});
     outputs.push_back({"award.wav", award(), 0.8});
+    outputs.push_back({"cargo_drop.wav", cargoDrop(), 0.85});
+    outputs.push_back({"coin.wav", coin(), 0.75});
+    outputs.push_back({"fuel_refill.wav", fuelRefill(), 0.7});
+    outputs.push_back({"finish.wav", finish(), 0.8});
     outputs.push_back({"rain.wav", rain(), 0.7});
     outputs.push_back({"ambient.wav", ambient(), 0.7});
     for (const Tune& tune : tunes()) outputs.push_back({tune.file, TuneWriter(tune).render(), 0.8});

@@ -293,6 +293,8 @@ const ContentSound contentSounds[] = {
     {"engine_loop.wav", true, 0.5f, 3}, {"gear_shift.wav", false, 0.1f, 1},  {"horn.wav", false, 0.4f, 2},
     {"air_brake.wav", false, 0.3f, 2},  {"crash.wav", false, 0.3f, 2.5f},    {"reverse_beep.wav", true, 0.5f, 2},
     {"alarm.wav", true, 0.3f, 3},       {"award.wav", false, 0.3f, 2.5f},    {"rain.wav", true, 1, 6},
+    {"cargo_drop.wav", false, 0.2f, 1}, {"coin.wav", false, 0.2f, 1.5f},     {"fuel_refill.wav", false, 0.5f, 2},
+    {"finish.wav", false, 0.5f, 3},
     {"ambient.wav", true, 2, 10},       {"music1.wav", true, 8, 15},         {"music2.wav", true, 8, 15},
     {"music3.wav", true, 8, 15},        {"music4.wav", true, 8, 15},
 };
