@@ -1,5 +1,6 @@
 #include "game/cargo/ItemManager.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Format.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
