@@ -19,6 +19,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -86,12 +87,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const auto* text = reinterpret_cast<const char*>(bytes);
-    nlohmann::json data = nlohmann::json::parse(text, text + size, nullptr, false);
-    if (data.is_discarded()) return 0;
+    // Parsed as scene and template files are, so values nest no deeper than the loader allows.
+    std::shared_ptr<nlohmann::json> data = engine::parseJsonText(std::string_view(text, size), kFile, nullptr);
+    if (!data) return 0;
     std::ofstream(state->selfTemplate, std::ios::binary | std::ios::trunc).write(text, static_cast<std::streamsize>(size));
 
     engine::World& world = *state->world;
-    engine::LoadReport report = engine::instantiateData(world, data, kFile, nullptr, nullptr);
+    engine::LoadReport report = engine::instantiateData(world, *data, kFile, nullptr, nullptr);
     // Every problem line names the file it came from.
     for (const std::string& line : report.problems)
         if (line.rfind(std::string(kFile) + ": ", 0) != 0) __builtin_trap();

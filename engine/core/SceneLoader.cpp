@@ -7,23 +7,43 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace engine {
 
 using nlohmann::json;
 
+std::shared_ptr<json> parseJsonText(std::string_view text, const std::string& file, std::string* error) {
+    bool tooDeep = false;
+    auto keepShallow = [&tooDeep](int depth, json::parse_event_t, json&) {
+        if (depth <= kMaxJsonDepth) return true;
+        tooDeep = true;
+        return false;
+    };
+    try {
+        auto data = std::make_shared<json>(json::parse(text.begin(), text.end(), keepShallow));
+        if (tooDeep)
+            Log::error(file + ": values nest deeper than " + std::to_string(kMaxJsonDepth) + " levels; the deeper parts are left out");
+        return data;
+    } catch (const std::exception& e) {
+        if (error) *error = file + ": " + e.what();
+        return nullptr;
+    }
+}
+
 std::shared_ptr<json> parseJsonFile(const std::string& path, std::string* error) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = path + ": cannot open";
         return nullptr;
     }
-    try {
-        return std::make_shared<json>(json::parse(in));
-    } catch (const std::exception& e) {
-        if (error) *error = path + ": " + e.what();
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        if (error) *error = path + ": cannot read";
         return nullptr;
     }
+    return parseJsonText(text.str(), path, error);
 }
 
 std::string templateNameProblem(const std::string& name) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -29,6 +30,13 @@ inline constexpr int kMaxObjectDepth = 64;
 // ... and one load creates at most this many objects (templates inside templates multiply).
 inline constexpr size_t kMaxObjectsPerLoad = 100000;
 
+// Values in a scene or template file nest at most this deep; deeper parts are left out with one
+// line, so nothing that later copies or walks a value can run out of stack.
+inline constexpr int kMaxJsonDepth = 256;
+
+// Parses JSON text read from `file` (named in the messages); null with `error` set when it is not
+// JSON. Values nested deeper than kMaxJsonDepth are left out.
+std::shared_ptr<nlohmann::json> parseJsonText(std::string_view text, const std::string& file, std::string* error);
 std::shared_ptr<nlohmann::json> parseJsonFile(const std::string& path, std::string* error);
 
 // Why `name` cannot name a template, or empty when it can. A template name is a path below the

@@ -151,6 +151,23 @@ TEST_F(BadSceneData, EachProblemIsOneLineAndTheLoadGoesOnWithoutIt) {
     }
 }
 
+TEST_F(BadSceneData, FilesNestedTooDeepLoadWithoutTheirDeepParts) {
+    const std::string deep = deepArray(100000);
+    content.scene("First", R"({"environment": {"fog": )" + deep + R"(}, "objects": [{"name": "Kept", "children": [{"template": "Deep"}]}]})");
+    content.templ("Deep", R"({"objects": [{"name": "Deep", "components": [{"type": "Probe", "fields": {"label": )" + deep + R"(, "number": 6}}]}]})");
+    WorldOptions options;
+    options.contentDir = content.dir();
+    World world(options);
+    world.registry().add<Probe>("Probe").field("number", &Probe::number).field("label", &Probe::label);
+    LogCapture log;
+    ASSERT_TRUE(world.loadSceneNow("First"));
+    ASSERT_NE(world.find("Kept/Deep"), nullptr);
+    EXPECT_EQ(world.find("Kept/Deep")->getComponent<Probe>()->number, 6);
+    EXPECT_EQ(log.count("scenes/First.json: values nest deeper than 256 levels; the deeper parts are left out"), 1u);
+    EXPECT_EQ(log.count("templates/Deep.json: values nest deeper than 256 levels; the deeper parts are left out"), 1u);
+    EXPECT_EQ(log.count("Kept/Deep: Probe.label: wrong type: expected string"), 1u);
+}
+
 TEST(TemplateNames, OnlyNamesInsideTheTemplatesFolderAreAccepted) {
     for (const char* good : {"suv", "vehicles/bus", "a.b", "..x", "x.."})
         EXPECT_EQ(templateNameProblem(good), "") << good;
