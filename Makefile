@@ -4,7 +4,7 @@ SANITIZE ?= 0
 JOBS     ?= $(shell nproc)
 PREFIX   ?= /usr/local
 ifeq ($(SANITIZE),1)
-BUILD := $(BUILD)-sanitize
+override BUILD := $(BUILD)-sanitize
 endif
 
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libbullet-dev libopenal-dev libsqlite3-dev \
