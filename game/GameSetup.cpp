@@ -29,6 +29,7 @@
 #include "game/route/time_component.h"
 #include "game/vehicle/ColorLoader.h"
 #include "game/vehicle/TruckController.h"
+#include "game/vehicle/UpgradeLoader.h"
 #include "game/vehicle/VehicleAudio2017.h"
 #include "game/vehicle/VehicleController2017.h"
 #include "game/vehicle/VehicleSpawner.h"
@@ -59,6 +60,7 @@ void registerGameComponents(engine::Registry& registry) {
     LevelLoader::registerClass(registry);
     VehicleSpawner::registerClass(registry);
     ColorLoader::registerClass(registry);
+    UpgradeLoader::registerClass(registry);
     ItemManager::registerClass(registry);
     Item::registerClass(registry);
     ItemTrigger::registerClass(registry);
