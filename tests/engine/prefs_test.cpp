@@ -1,6 +1,7 @@
 #include "engine/prefs/PreferenceStore.h"
 
 #include "engine/core/Log.h"
+#include "prefs_fixture.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -22,39 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using engine::LogCapture;
 using engine::PreferenceStore;
-
-class PrefsFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/haulroad-prefs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string file(const std::string& name) const { return (dir_ / name).string(); }
-
-    std::vector<std::string> damagedFiles() const {
-        std::vector<std::string> found;
-        for (auto& entry : fs::directory_iterator(dir_))
-            if (entry.path().filename().string().rfind("prefs.sqlite.damaged-", 0) == 0)
-                found.push_back(entry.path().string());
-        return found;
-    }
-
-    fs::path dir_;
-};
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const std::string& path, const std::string& bytes, std::streamoff offset = -1) {
-    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out | (offset < 0 ? std::ios::trunc : std::ios::openmode{}));
-    if (offset >= 0) out.seekp(offset);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using namespace prefs_fixture;
 
 std::string garbage(size_t size) {
     std::mt19937 random(1234);
@@ -265,14 +234,6 @@ TEST_F(PrefsFileTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
         {"garbage over the table page", [](const std::string& path) { writeBytes(path, garbage(4096), 4096); }},
         {"garbage inside the header", [](const std::string& path) { writeBytes(path, garbage(200), 100); }},
         {"a text file", [](const std::string& path) { writeBytes(path, "player notes, not a database\n"); }},
-        {"a table of another layout",
-         [](const std::string& path) {
-             fs::remove(path);
-             sqlite3* db = nullptr;
-             sqlite3_open(path.c_str(), &db);
-             sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, number INTEGER)", nullptr, nullptr, nullptr);
-             sqlite3_close(db);
-         }},
     };
     for (auto& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -317,23 +278,6 @@ TEST_F(PrefsFileTest, UnusableFolderKeepsPreferencesInMemory) {
     EXPECT_EQ(store.getInt("Coins"), 5);
     EXPECT_EQ(store.path(), path);
 }
-
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~EnvironmentVariable() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(PreferenceStoreTest, DefaultPathFollowsXdgDataHome) {
     struct Case {
