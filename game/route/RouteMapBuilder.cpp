@@ -4,13 +4,9 @@
 #include "engine/core/World.h"
 #include "engine/geometry/MeshData.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/TerrainCollider.h"
 #include "engine/render/Material.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/Terrain.h"
+#include "game/map/MapObjects.h"
 #include "game/route/RouteMapGeometry.h"
-#include "game/route/RouteMapMeshes.h"
-#include "game/route/RouteMapTerrain.h"
 
 #include <string>
 
@@ -18,6 +14,8 @@ namespace game {
 
 namespace rm = route_map;
 using engine::Color;
+using map::attach;
+using map::show;
 using engine::Vec2;
 using engine::Vec3;
 
@@ -27,97 +25,71 @@ constexpr int kTreeTiles = 4; // per side, so distant woods drop out of view in 
 constexpr const char* kPickUpTag = "pickluggage";
 constexpr const char* kDropOffTag = "dropluggage";
 
-// Components get their fields before they join the object: colliders and renderers read them
-// when they are enabled.
-template <class T, class Setup>
-void attach(engine::GameObject& object, Setup&& setup) {
-    auto component = std::make_shared<T>();
-    setup(*component);
-    object.attach(component);
-}
-
-void show(engine::GameObject& object, std::shared_ptr<engine::MeshData> mesh, std::shared_ptr<engine::Material> material,
-          bool shadows = true) {
-    attach<engine::MeshRenderer>(object, [&](engine::MeshRenderer& r) {
-        r.mesh = std::move(mesh);
-        r.setSharedMaterial(std::move(material));
-        r.castShadows = shadows;
-    });
-}
-
 engine::Quat yawRotation(float degrees) { return engine::angleAxis(degrees, {0, 1, 0}); }
 
-Vec3 verge(const rm::CurvePoint& p, float offset) {
-    return p.position + Vec3(p.direction.y, 0, -p.direction.x) * offset;
+Vec3 verge(const rm::CurvePoint& p, float offset) { return p.position + map::rightOf(p.direction) * offset; }
+
+// A bus-stop shelter with its sign, its back to the verge, opening towards -x (the road).
+std::shared_ptr<engine::MeshData> shelterMesh(Color signColor) {
+    map::MeshBuilder mesh;
+    const Color frame{0.3f, 0.32f, 0.35f, 1}, glass{0.55f, 0.7f, 0.78f, 1}, bench{0.45f, 0.3f, 0.2f, 1};
+    mesh.box({1.0f, 0, 0}, {0.12f, 2.3f, 4.2f}, 0, glass);        // back wall
+    mesh.box({0.0f, 0, 2.05f}, {2.1f, 2.3f, 0.1f}, 0, glass);     // side panes
+    mesh.box({0.0f, 0, -2.05f}, {2.1f, 2.3f, 0.1f}, 0, glass);
+    for (float z : {-2.1f, 2.1f})
+        for (float x : {-1.0f, 1.05f}) mesh.box({x, 0, z}, {0.12f, 2.5f, 0.12f}, 0, frame);
+    mesh.box({0.0f, 2.5f, 0}, {2.5f, 0.15f, 4.6f}, 0, frame);     // roof
+    mesh.box({0.6f, 0.45f, 0}, {0.5f, 0.08f, 3.2f}, 0, bench);
+    mesh.prism({-1.2f, 0, -3.0f}, 0.06f, 0.06f, 2.8f, 6, frame);  // sign post
+    mesh.box({-1.2f, 2.2f, -3.0f}, {0.08f, 0.7f, 0.7f}, 0, signColor);
+    return mesh.finish();
 }
 
 } // namespace
 
-std::shared_ptr<engine::Material> RouteMapBuilder::material(float r, float g, float b, float a) {
-    auto m = std::make_shared<engine::Material>(engine::ShaderKind::Lit, Color{r, g, b, a});
-    if (a < 1) m->blend = engine::BlendMode::Transparent;
-    return m;
-}
-
 void RouteMapBuilder::awake() {
     const rm::RouteNetwork network;
-    const rm::Terrain terrain = rm::buildTerrain(network);
-    painted_ = material(1, 1, 1);
+    const map::Terrain terrain = map::buildTerrain(network);
+    painted_ = map::flatMaterial(Color::white());
     painted_->setFloat("_Glossiness", 0.1f);
 
-    attach<engine::TerrainCollider>(ground.required(), [&](engine::TerrainCollider& c) { c.heightfield = terrain.heights; });
-
-    auto ground = [&](engine::GameObject& object, std::vector<float> heights, std::vector<Color> colors) {
-        attach<engine::Terrain>(object, [&](engine::Terrain& t) {
-            t.heightfield = terrain.heights;
-            t.colorHeights = std::move(heights);
-            t.heightColors = std::move(colors);
-        });
-    };
-    ground(terrainGreen.required(), {-2, 0.6f, 1.5f, 8, 20, 34, 48},
-           {{0.55f, 0.5f, 0.38f, 1}, {0.76f, 0.7f, 0.5f, 1}, {0.36f, 0.55f, 0.24f, 1}, {0.3f, 0.5f, 0.2f, 1},
-            {0.36f, 0.48f, 0.22f, 1}, {0.45f, 0.42f, 0.36f, 1}, {0.9f, 0.9f, 0.92f, 1}});
-    ground(terrainSnow.required(), {-2, 0.6f, 1.5f, 20, 40},
-           {{0.5f, 0.5f, 0.52f, 1}, {0.78f, 0.8f, 0.84f, 1}, {0.9f, 0.92f, 0.96f, 1}, {0.93f, 0.95f, 0.98f, 1},
-            {0.97f, 0.98f, 1.0f, 1}});
+    map::groundCollider(ground.required(), terrain);
+    map::groundLook(terrainGreen.required(), terrain,
+                    {{-2, 0.6f, 1.5f, 8, 20, 34, 48},
+                     {{0.55f, 0.5f, 0.38f, 1}, {0.76f, 0.7f, 0.5f, 1}, {0.36f, 0.55f, 0.24f, 1}, {0.3f, 0.5f, 0.2f, 1},
+                      {0.36f, 0.48f, 0.22f, 1}, {0.45f, 0.42f, 0.36f, 1}, {0.9f, 0.9f, 0.92f, 1}}});
+    map::groundLook(terrainSnow.required(), terrain,
+                    {{-2, 0.6f, 1.5f, 20, 40},
+                     {{0.5f, 0.5f, 0.52f, 1}, {0.78f, 0.8f, 0.84f, 1}, {0.9f, 0.92f, 0.96f, 1}, {0.93f, 0.95f, 0.98f, 1},
+                      {0.97f, 0.98f, 1.0f, 1}}});
 
     for (int group = 1; group <= 3; ++group) {
         const auto index = static_cast<size_t>(group - 1);
-        if (index < greenRoads.size()) show(greenRoads[index].required(), rm::roadMesh(network, group, rm::RoadPalette::green()), painted_, false);
-        if (index < snowRoads.size()) show(snowRoads[index].required(), rm::roadMesh(network, group, rm::RoadPalette::snow()), painted_, false);
+        if (index < greenRoads.size()) show(greenRoads[index].required(), map::roadMesh(network, group, map::RoadPalette::green()), painted_, false);
+        if (index < snowRoads.size()) show(snowRoads[index].required(), map::roadMesh(network, group, map::RoadPalette::snow()), painted_, false);
     }
 
-    const auto spots = rm::treeSpots(terrain);
-    const float tile = rm::kMapSize / kTreeTiles;
-    for (int tz = 0; tz < kTreeTiles; ++tz)
-        for (int tx = 0; tx < kTreeTiles; ++tx) {
-            const Vec2 lo{tx * tile, tz * tile}, hi{(tx + 1) * tile, (tz + 1) * tile};
-            const std::string name = "Trees " + std::to_string(tx) + " " + std::to_string(tz);
-            for (auto [owner, snow] : {std::pair{&greenTrees, false}, std::pair{&snowTrees, true}}) {
-                auto mesh = rm::treeMesh(spots, lo, hi, snow);
-                if (!mesh) continue;
-                if (engine::GameObject* piece = world().createObject(name, &owner->required()))
-                    show(*piece, std::move(mesh), painted_);
-            }
-        }
+    const auto spots = map::treeSpots(terrain, network.data().woods);
+    map::plantTrees(world(), greenTrees.required(), spots, rm::kMapSize, kTreeTiles, false, painted_);
+    map::plantTrees(world(), snowTrees.required(), spots, rm::kMapSize, kTreeTiles, true, painted_);
 
-    show(village.required(), rm::villageMesh(network, terrain), painted_);
+    show(village.required(), map::villageMesh(network, terrain), painted_);
 
     // The sea: one wide sheet south of the shore, reaching past the edge of the map.
     engine::GameObject& water = sea.required();
-    water.transform().setPosition({rm::kMapSize / 2, rm::Terrain::kSeaLevel, -204});
+    water.transform().setPosition({rm::kMapSize / 2, terrain.shape.seaLevel, -204});
     water.transform().setLocalScale({3000, 1, 460});
-    auto seaMaterial = material(0.12f, 0.36f, 0.55f, 0.85f);
+    auto seaMaterial = map::flatMaterial({0.12f, 0.36f, 0.55f, 0.85f});
     seaMaterial->setFloat("_Glossiness", 0.8f);
-    show(water, rm::roadMarkMesh(), seaMaterial, false);
+    show(water, map::roadMarkMesh(), seaMaterial, false);
 
     buildLevels(network);
 }
 
 void RouteMapBuilder::buildLevels(const rm::RouteNetwork& network) {
-    auto pickMark = material(0.2f, 0.9f, 0.35f, 0.4f);
-    auto dropMark = material(1.0f, 0.55f, 0.1f, 0.4f);
-    auto mark = rm::roadMarkMesh();
+    auto pickMark = map::flatMaterial({0.2f, 0.9f, 0.35f, 0.4f});
+    auto dropMark = map::flatMaterial({1.0f, 0.55f, 0.1f, 0.4f});
+    auto mark = map::roadMarkMesh();
     const float volumeLength = 8;
     for (size_t i = 0; i < levels.size() && i < 12; ++i) {
         engine::GameObject& root = levels[i].required();
@@ -145,7 +117,7 @@ void RouteMapBuilder::buildLevels(const rm::RouteNetwork& network) {
             engine::GameObject& shelter = *world().createObject(std::string(name) + " Shelter", &root);
             shelter.transform().setPosition(verge(at, rm::kRoadWidth / 2 + 3.2f));
             shelter.transform().setRotation(yawRotation(rm::headingOf(at.direction)));
-            show(shelter, rm::shelterMesh(sign), painted_);
+            show(shelter, shelterMesh(sign), painted_);
         };
         stop("PickUp", kPickUpTag, plan.pickUp, pickMark, {0.1f, 0.35f, 0.85f, 1});
         stop("DropOff", kDropOffTag, plan.dropOff, dropMark, {0.85f, 0.2f, 0.15f, 1});

@@ -18,7 +18,7 @@ class RouteNetwork;
 }
 
 // Builds the route play scene's map when the scene loads, from the compact data of
-// RouteMapData: the ground (its collider on `ground`, its green and snow looks on the two
+// RouteMapData through the shared map mechanism (game/map): the ground (its collider on `ground`, its green and snow looks on the two
 // terrain objects), the three road pieces of each variant, the woods, the villages and the sea,
 // and in each level root its luggage stop and drop-off stop with their trigger volumes
 // (tags "pickluggage" and "dropluggage"). The level's luggage object is moved to its stop.
@@ -42,7 +42,6 @@ public:
 
 private:
     void buildLevels(const route_map::RouteNetwork& network);
-    std::shared_ptr<engine::Material> material(float r, float g, float b, float a = 1);
     std::shared_ptr<engine::Material> painted_;
 };
 

@@ -13,10 +13,8 @@ RoadPoint aimed(float x, float z, float y, float heading) { return {x, z, y, hea
 // A start point of the level catalogue: the road runs through it at this heading and grade.
 RoadPoint start(float x, float z, float y, float heading, float grade = 0) { return {x, z, y, heading, true, grade}; }
 
-} // namespace
-
-const std::vector<RoadData>& roads() {
-    static const std::vector<RoadData> all = {
+std::vector<RoadData> roadList() {
+    return {
         // The ring: along the coast westwards past the first start point, up the west side, over
         // the north-west hill past start points 9 and 8, and down to the diagonal.
         {"Ring", 1, {
@@ -103,8 +101,25 @@ const std::vector<RoadData>& roads() {
             at(400, 945, 11.0f),                        // 9  on the east road
         }},
     };
-    return all;
 }
+
+} // namespace
+
+const map::MapData& routeMap() {
+    static const map::MapData data = [] {
+        map::MapData out;
+        out.size = kMapSize;
+        out.roads = roadList();
+        for (auto& road : out.roads) road.width = kRoadWidth;
+        // TerrainShape's and WoodsShape's defaults are this map's.
+        out.villages = {{{280, 60}, 130}, {{560, 240}, 70}, {{880, 400}, 80}, {{610, 800}, 110},
+                        {{140, 760}, 70}, {{420, 600}, 70}, {{900, 900}, 60}};
+        return out;
+    }();
+    return data;
+}
+
+const std::vector<RoadData>& roads() { return routeMap().roads; }
 
 const std::vector<LevelRoute>& levelRoutes() {
     // Pick-up and drop-off distances are tuned so a steady driver finishes with a good share of

@@ -1,44 +1,22 @@
 #pragma once
-#include <cmath>
-#include <string>
+#include "game/map/MapData.h"
+
 #include <vector>
 
 namespace game::route_map {
 
 // The route play scene's map, as compact data: roads through control points over a 1 km
 // square (x and z from 0 to kMapSize), and for each level the way its bus goes from the start
-// point to the luggage and on to the drop-off. RouteMapGeometry turns it into curves,
-// RouteMapBuilder into terrain, road meshes and trigger volumes.
+// point to the luggage and on to the drop-off. The shared map mechanism (game/map) turns it
+// into curves, terrain, road meshes, woods and villages; RouteMapBuilder adds the stops.
+
+using map::kFreeHeading;
+using map::RoadData;
+using map::RoadPoint;
+using map::RouteLeg;
 
 constexpr float kMapSize = 1000;
-constexpr float kRoadWidth = 9;       // asphalt, edge line to edge line
-constexpr float kFreeHeading = NAN;
-
-struct RoadPoint {
-    float x = 0, z = 0;
-    float y = 0;                      // road surface height
-    // Yaw in degrees the road runs at here, in the road's own point order; NaN leaves it to the
-    // neighbours.
-    float heading = kFreeHeading;
-    // Start points: the road is held straight and at `grade` (rise per metre in the road's order)
-    // for a bus length either side, so a bus put there stands level and faces along it.
-    bool hold = false;
-    float grade = 0;
-};
-
-struct RoadData {
-    std::string name;
-    int group = 1; // which of the three road pieces (greenroad_N / snowroad_N) draws it
-    std::vector<RoadPoint> points;
-};
-
-// Part of a level's way: along one road from one of its control points to another (either
-// direction). Consecutive legs meet at a junction, where both roads have a control point.
-struct RouteLeg {
-    int road = 0;
-    int from = 0;
-    int to = 0;
-};
+constexpr float kRoadWidth = 9; // every road of this map, edge line to edge line
 
 struct LevelRoute {
     std::vector<RouteLeg> legs;
@@ -46,6 +24,9 @@ struct LevelRoute {
     float dropOff = 0; // and to the centre of the drop-off volume
 };
 
+// The whole map: its roads, the ground (mountains west, north and east, the sea south), woods
+// and villages.
+const map::MapData& routeMap();
 const std::vector<RoadData>& roads();
 // Index level - 1. The first leg starts at the level's start point.
 const std::vector<LevelRoute>& levelRoutes();

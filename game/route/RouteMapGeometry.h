@@ -1,57 +1,16 @@
 #pragma once
-#include "engine/core/MathTypes.h"
+#include "game/map/RoadNetwork.h"
 #include "game/route/RouteMapData.h"
 
 #include <vector>
 
 namespace game::route_map {
 
-// A point on a road's centreline, on its surface.
-struct CurvePoint {
-    engine::Vec3 position{0, 0, 0};
-    engine::Vec2 direction{0, 1}; // unit, over x/z, the way the road (or the route) runs
-    float distance = 0;           // metres from the first point, over x/z
-};
-
-// Yaw in degrees of a direction over x/z (0 along +z, 90 along +x).
-float headingOf(engine::Vec2 direction);
-engine::Vec2 directionOf(float headingDegrees);
-
-// One road as a smooth curve: a cubic through its control points (tangent to the set headings),
-// with its height profile along it, sampled every metre.
-class RoadCurve {
-public:
-    static constexpr float kSampleStep = 1;
-    // How far either side of a start point the road is held at the start's grade.
-    static constexpr float kHoldDistance = 12;
-
-    explicit RoadCurve(const RoadData& data);
-
-    const RoadData& data() const { return *data_; }
-    float length() const { return samples_.empty() ? 0 : samples_.back().distance; }
-    float pointDistance(int index) const { return pointDistance_.at(static_cast<size_t>(index)); }
-    const std::vector<CurvePoint>& samples() const { return samples_; }
-    // The point at a distance along the road, interpolated; clamped to the ends.
-    CurvePoint at(float distance) const;
-    // Steepest rise or fall, per metre.
-    float maxGrade() const;
-    // Tightest bend radius, metres, measured over `span` metres of road.
-    float minRadius(float span = 10) const;
-
-private:
-    void traceCentreline();
-    void buildProfile();
-    float heightAt(float distance) const;
-
-    const RoadData* data_;
-    std::vector<CurvePoint> samples_;
-    std::vector<float> pointDistance_;
-    struct HeightKey {
-        float distance, height, slope;
-        bool fixed;
-    };
-    std::vector<HeightKey> profile_;
-};
+using map::alongRoute;
+using map::CurvePoint;
+using map::directionOf;
+using map::headingOf;
+using map::RoadCurve;
 
 // One level laid out: its way, and where on it the two stops are.
 struct LevelPlan {
@@ -60,21 +19,14 @@ struct LevelPlan {
     CurvePoint dropOff;
 };
 
-// Every road of the map, and the ways of the levels along them.
-class RouteNetwork {
+// Every road of the route map, and the ways of the levels along them.
+class RouteNetwork : public map::RoadNetwork {
 public:
-    RouteNetwork();
-    const std::vector<RoadCurve>& roads() const { return roads_; }
+    RouteNetwork() : RoadNetwork(routeMap()) {}
     // A level's way from its start point, a point every metre, directions in driving order.
-    std::vector<CurvePoint> route(const LevelRoute& level) const;
+    std::vector<CurvePoint> route(const LevelRoute& level) const { return RoadNetwork::route(level.legs); }
     // Level 1 ... 12.
     LevelPlan plan(int level) const;
-
-private:
-    std::vector<RoadCurve> roads_;
 };
-
-// The point at a distance along a route made by RouteNetwork::route; clamped to the ends.
-CurvePoint alongRoute(const std::vector<CurvePoint>& route, float distance);
 
 } // namespace game::route_map

@@ -1,4 +1,4 @@
-#include "game/route/RouteMapMeshes.h"
+#include "game/map/MapMeshes.h"
 
 #include "engine/geometry/Heightfield.h"
 #include "engine/geometry/MeshData.h"
@@ -7,93 +7,11 @@
 #include <cmath>
 #include <random>
 
-namespace game::route_map {
+namespace game::map {
 
 using engine::Color;
 using engine::Vec2;
 using engine::Vec3;
-
-namespace {
-
-constexpr float kTau = 6.2831853f;
-
-Vec3 turned(Vec3 v, float yawDegrees) {
-    const float r = glm::radians(yawDegrees), c = std::cos(r), s = std::sin(r);
-    return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c};
-}
-
-Color scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-
-// The road's right-hand side, for a direction over x/z.
-Vec3 rightOf(Vec2 d) { return {d.y, 0, -d.x}; }
-
-} // namespace
-
-// ---------------------------------------------------------------- builder
-
-MeshBuilder::MeshBuilder() : mesh_(std::make_shared<engine::MeshData>()) {}
-
-void MeshBuilder::triangle(Vec3 a, Vec3 b, Vec3 c, Color color, Vec3 facing) {
-    Vec3 n = glm::cross(b - a, c - a);
-    if (glm::dot(n, facing) < 0) {
-        std::swap(b, c);
-        n = -n;
-    }
-    const float len = glm::length(n);
-    if (len < 1e-9f) return;
-    n /= len;
-    const auto first = static_cast<uint32_t>(mesh_->positions.size());
-    for (const Vec3& p : {a, b, c}) {
-        mesh_->positions.push_back(p);
-        mesh_->normals.push_back(n);
-        mesh_->uvs.push_back({p.x * 0.1f, p.z * 0.1f});
-        mesh_->colors.push_back({color.r, color.g, color.b, color.a});
-    }
-    mesh_->indices.insert(mesh_->indices.end(), {first, first + 1, first + 2});
-}
-
-void MeshBuilder::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color, Vec3 facing) {
-    triangle(a, b, c, color, facing);
-    triangle(a, c, d, color, facing);
-}
-
-void MeshBuilder::box(Vec3 base, Vec3 size, float yaw, Color color) {
-    const Vec3 h = size * 0.5f;
-    auto corner = [&](float sx, float sy, float sz) { return base + turned({sx * h.x, (sy + 1) * h.y, sz * h.z}, yaw); };
-    const Vec3 x = turned({1, 0, 0}, yaw), z = turned({0, 0, 1}, yaw), up{0, 1, 0};
-    quad(corner(-1, 1, -1), corner(-1, 1, 1), corner(1, 1, 1), corner(1, 1, -1), color, up);
-    quad(corner(-1, -1, -1), corner(1, -1, -1), corner(1, -1, 1), corner(-1, -1, 1), scaled(color, 0.5f), -up);
-    const Color side = scaled(color, 0.9f);
-    quad(corner(1, -1, -1), corner(1, 1, -1), corner(1, 1, 1), corner(1, -1, 1), side, x);
-    quad(corner(-1, -1, -1), corner(-1, -1, 1), corner(-1, 1, 1), corner(-1, 1, -1), side, -x);
-    quad(corner(-1, -1, 1), corner(1, -1, 1), corner(1, 1, 1), corner(-1, 1, 1), color, z);
-    quad(corner(-1, -1, -1), corner(-1, 1, -1), corner(1, 1, -1), corner(1, -1, -1), color, -z);
-}
-
-void MeshBuilder::prism(Vec3 base, float radius, float topRadius, float height, int sides, Color color) {
-    const Vec3 top = base + Vec3(0, height, 0);
-    for (int k = 0; k < sides; ++k) {
-        const float a0 = kTau * k / sides, a1 = kTau * (k + 1) / sides;
-        const Vec3 d0{std::sin(a0), 0, std::cos(a0)}, d1{std::sin(a1), 0, std::cos(a1)};
-        const Vec3 outward = glm::normalize(d0 + d1);
-        const Color shade = scaled(color, 0.92f + 0.08f * outward.x);
-        if (topRadius <= 0) {
-            triangle(base + d0 * radius, base + d1 * radius, top, shade, outward + Vec3(0, radius / height, 0));
-        } else {
-            quad(base + d0 * radius, top + d0 * topRadius, top + d1 * topRadius, base + d1 * radius, shade, outward);
-            triangle(top, top + d0 * topRadius, top + d1 * topRadius, color, {0, 1, 0});
-        }
-    }
-}
-
-bool MeshBuilder::empty() const { return mesh_->indices.empty(); }
-
-std::shared_ptr<engine::MeshData> MeshBuilder::finish() {
-    ++mesh_->revision;
-    auto done = mesh_;
-    mesh_ = std::make_shared<engine::MeshData>();
-    return done;
-}
 
 // ---------------------------------------------------------------- roads
 
@@ -109,11 +27,13 @@ namespace {
 
 // A strip alongside the centreline from `inner` to `outer` metres right of it (negative: left),
 // `lift` above the road surface, between two distances.
-void strip(MeshBuilder& mesh, const RoadCurve& road, float from, float to, float inner, float outer, float lift, Color color) {
+void strip(MeshBuilder& mesh, const RoadCurve& road, float from, float to, float inner, float outer, float lift, Color color,
+           const MapArea& area) {
     const float step = 2;
     for (float s = from; s < to - 1e-3f; s += step) {
         const float e = std::min(s + step, to);
         const CurvePoint a = road.at(s), b = road.at(e);
+        if (!area.contains({a.position.x, a.position.z})) continue;
         const Vec3 ra = rightOf(a.direction), rb = rightOf(b.direction);
         const Vec3 la{0, lift, 0};
         mesh.quad(a.position + ra * inner + la, b.position + rb * inner + la, b.position + rb * outer + la,
@@ -122,7 +42,7 @@ void strip(MeshBuilder& mesh, const RoadCurve& road, float from, float to, float
 }
 
 // Markings stop short of every junction, where the roads' surfaces overlap.
-std::vector<Vec2> junctions(const RouteNetwork& network) {
+std::vector<Vec2> junctions(const RoadNetwork& network) {
     std::vector<Vec2> out;
     for (const RoadCurve& road : network.roads()) {
         const auto& pts = road.data().points;
@@ -140,49 +60,51 @@ bool nearJunction(const std::vector<Vec2>& spots, const CurvePoint& p, float cle
 
 } // namespace
 
-std::shared_ptr<engine::MeshData> roadMesh(const RouteNetwork& network, int group, const RoadPalette& palette) {
+std::shared_ptr<engine::MeshData> roadMesh(const RoadNetwork& network, int group, const RoadPalette& palette,
+                                           const MapArea& area) {
     MeshBuilder mesh;
     const auto spots = junctions(network);
-    const float half = kRoadWidth / 2;
     for (size_t r = 0; r < network.roads().size(); ++r) {
         const RoadCurve& road = network.roads()[r];
         if (road.data().group != group) continue;
+        const float half = road.width() / 2;
         // Each road a little higher than the one before, so overlapping junctions never flicker.
         const float lift = 0.05f + 0.006f * static_cast<float>(r);
         const float length = road.length();
-        strip(mesh, road, 0, length, -half, half, lift, palette.asphalt);
-        strip(mesh, road, 0, length, half, half + 1.2f, lift - 0.02f, palette.shoulder);
-        strip(mesh, road, 0, length, -half - 1.2f, -half, lift - 0.02f, palette.shoulder);
+        strip(mesh, road, 0, length, -half, half, lift, palette.asphalt, area);
+        strip(mesh, road, 0, length, half, half + 1.2f, lift - 0.02f, palette.shoulder, area);
+        strip(mesh, road, 0, length, -half - 1.2f, -half, lift - 0.02f, palette.shoulder, area);
         // Edge lines and the dashed centre line, one metre pieces so they can stop at junctions.
         for (float s = 0; s + 1 <= length; s += 1) {
             const CurvePoint p = road.at(s + 0.5f);
-            if (nearJunction(spots, p, kRoadWidth + 4)) continue;
-            strip(mesh, road, s, s + 1, half - 0.45f, half - 0.3f, lift + 0.012f, palette.edgeLine);
-            strip(mesh, road, s, s + 1, -half + 0.3f, -half + 0.45f, lift + 0.012f, palette.edgeLine);
-            if (std::fmod(s, 9.0f) < 3) strip(mesh, road, s, s + 1, -0.08f, 0.08f, lift + 0.012f, palette.centreLine);
+            if (nearJunction(spots, p, road.width() + 4)) continue;
+            strip(mesh, road, s, s + 1, half - 0.45f, half - 0.3f, lift + 0.012f, palette.edgeLine, area);
+            strip(mesh, road, s, s + 1, -half + 0.3f, -half + 0.45f, lift + 0.012f, palette.edgeLine, area);
+            if (std::fmod(s, 9.0f) < 3) strip(mesh, road, s, s + 1, -0.08f, 0.08f, lift + 0.012f, palette.centreLine, area);
         }
     }
-    return mesh.finish();
+    return mesh.empty() ? nullptr : mesh.finish();
 }
 
 // ---------------------------------------------------------------- trees
 
-std::vector<TreeSpot> treeSpots(const Terrain& terrain) {
-    std::mt19937 rng(20240611u);
+std::vector<TreeSpot> treeSpots(const Terrain& terrain, const WoodsShape& woods) {
+    std::mt19937 rng(woods.seed);
     std::uniform_real_distribution<float> unit(0, 1);
     std::vector<TreeSpot> spots;
-    const float spacing = 11;
-    for (float z = 20; z < kMapSize - 10; z += spacing)
-        for (float x = 10; x < kMapSize - 10; x += spacing) {
+    const float spacing = woods.spacing;
+    const float size = terrain.size;
+    for (float z = 20; z < size - 10; z += spacing)
+        for (float x = 10; x < size - 10; x += spacing) {
             const float px = x + (unit(rng) - 0.5f) * spacing * 0.9f;
             const float pz = z + (unit(rng) - 0.5f) * spacing * 0.9f;
             // Patches: woods where a slow wave is high, single trees elsewhere.
             const float wood = 0.5f + 0.5f * std::sin(px * 0.013f + 1.7f) * std::cos(pz * 0.011f - 0.4f) +
                                0.25f * std::sin(px * 0.041f + pz * 0.037f);
             if (unit(rng) > std::clamp(wood, 0.03f, 0.9f)) continue;
-            if (terrain.distanceToRoad(px, pz) < Terrain::kFlatHalfWidth + 6) continue;
+            if (terrain.distanceToRoad(px, pz) < woods.clearance) continue;
             const float h = terrain.heightAt(px, pz);
-            if (h < Terrain::kSeaLevel + 0.8f || h > 45) continue;
+            if (h < terrain.shape.seaLevel + 0.8f || h > woods.treeLine) continue;
             const Vec3 n = terrain.heights->normal(px, pz);
             if (n.y < 0.8f) continue;
             spots.push_back({{px, h - 0.2f, pz}, 0.75f + 0.6f * unit(rng), unit(rng) < 0.7f, static_cast<int>(unit(rng) * 3)});
@@ -216,11 +138,6 @@ std::shared_ptr<engine::MeshData> treeMesh(const std::vector<TreeSpot>& spots, V
 
 namespace {
 
-struct Village {
-    Vec2 centre;
-    float radius;
-};
-
 void house(MeshBuilder& mesh, Vec3 base, float yaw, Vec3 size, Color walls, Color roof) {
     const float sink = 1.2f; // walls reach into the ground on uneven plots
     mesh.box(base - Vec3(0, sink, 0), {size.x, size.y + sink, size.z}, yaw, walls);
@@ -250,9 +167,9 @@ void house(MeshBuilder& mesh, Vec3 base, float yaw, Vec3 size, Color walls, Colo
 
 } // namespace
 
-std::shared_ptr<engine::MeshData> villageMesh(const RouteNetwork& network, const Terrain& terrain) {
-    static const Village kVillages[] = {{{280, 60}, 130}, {{560, 240}, 70}, {{880, 400}, 80}, {{610, 800}, 110},
-                                        {{140, 760}, 70}, {{420, 600}, 70}, {{900, 900}, 60}};
+std::shared_ptr<engine::MeshData> villageMesh(const RoadNetwork& network, const Terrain& terrain) {
+    const std::vector<Village>& villages = network.data().villages;
+    const float mapSize = terrain.size;
     static constexpr Color kWalls[] = {{0.93f, 0.89f, 0.78f, 1}, {0.96f, 0.96f, 0.94f, 1}, {0.93f, 0.83f, 0.55f, 1},
                                        {0.70f, 0.80f, 0.88f, 1}, {0.80f, 0.50f, 0.38f, 1}, {0.85f, 0.75f, 0.65f, 1}};
     static constexpr Color kRoofs[] = {{0.55f, 0.18f, 0.14f, 1}, {0.35f, 0.25f, 0.2f, 1}, {0.3f, 0.32f, 0.36f, 1}};
@@ -265,17 +182,17 @@ std::shared_ptr<engine::MeshData> villageMesh(const RouteNetwork& network, const
             const CurvePoint p = road.at(s);
             const Vec2 at{p.position.x, p.position.z};
             bool inVillage = false;
-            for (const Village& v : kVillages) inVillage = inVillage || glm::length(at - v.centre) < v.radius;
+            for (const Village& v : villages) inVillage = inVillage || glm::length(at - v.centre) < v.radius;
             if (!inVillage) continue;
             for (float side : {1.0f, -1.0f}) {
                 if (unit(rng) > 0.7f) continue;
                 const Vec3 size{7 + 3 * unit(rng), 3 + 2 * unit(rng), 6 + 2 * unit(rng)};
-                const float offset = kRoadWidth / 2 + 9 + size.z / 2 + 4 * unit(rng);
+                const float offset = road.width() / 2 + 9 + size.z / 2 + 4 * unit(rng);
                 const Vec3 centre = p.position + rightOf(p.direction) * (side * offset);
                 const Vec2 c{centre.x, centre.z};
-                if (c.x < 20 || c.y < 30 || c.x > kMapSize - 20 || c.y > kMapSize - 20) continue;
+                if (c.x < 20 || c.y < 30 || c.x > mapSize - 20 || c.y > mapSize - 20) continue;
                 // Clear of every road and of the neighbours.
-                if (terrain.distanceToRoad(c.x, c.y) < kRoadWidth / 2 + 4 + std::max(size.x, size.z) / 2) continue;
+                if (terrain.distanceToRoad(c.x, c.y) < road.width() / 2 + 4 + std::max(size.x, size.z) / 2) continue;
                 bool crowded = false;
                 for (const Vec2& q : placed) crowded = crowded || glm::length(q - c) < 13;
                 if (crowded) continue;
@@ -287,7 +204,7 @@ std::shared_ptr<engine::MeshData> villageMesh(const RouteNetwork& network, const
                         const Vec3 k = centre + turned({dx * size.x, 0, dz * size.z}, yaw);
                         ground = std::min(ground, terrain.heightAt(k.x, k.z));
                     }
-                if (ground < Terrain::kSeaLevel + 0.5f) continue;
+                if (ground < terrain.shape.seaLevel + 0.5f) continue;
                 placed.push_back(c);
                 house(mesh, {centre.x, ground, centre.z}, yaw, size, kWalls[static_cast<int>(unit(rng) * 5.99f)],
                       kRoofs[static_cast<int>(unit(rng) * 2.99f)]);
@@ -296,22 +213,7 @@ std::shared_ptr<engine::MeshData> villageMesh(const RouteNetwork& network, const
     return mesh.finish();
 }
 
-// ---------------------------------------------------------------- stops
-
-std::shared_ptr<engine::MeshData> shelterMesh(Color signColor) {
-    MeshBuilder mesh;
-    const Color frame{0.3f, 0.32f, 0.35f, 1}, glass{0.55f, 0.7f, 0.78f, 1}, bench{0.45f, 0.3f, 0.2f, 1};
-    mesh.box({1.0f, 0, 0}, {0.12f, 2.3f, 4.2f}, 0, glass);        // back wall
-    mesh.box({0.0f, 0, 2.05f}, {2.1f, 2.3f, 0.1f}, 0, glass);     // side panes
-    mesh.box({0.0f, 0, -2.05f}, {2.1f, 2.3f, 0.1f}, 0, glass);
-    for (float z : {-2.1f, 2.1f})
-        for (float x : {-1.0f, 1.05f}) mesh.box({x, 0, z}, {0.12f, 2.5f, 0.12f}, 0, frame);
-    mesh.box({0.0f, 2.5f, 0}, {2.5f, 0.15f, 4.6f}, 0, frame);     // roof
-    mesh.box({0.6f, 0.45f, 0}, {0.5f, 0.08f, 3.2f}, 0, bench);
-    mesh.prism({-1.2f, 0, -3.0f}, 0.06f, 0.06f, 2.8f, 6, frame);  // sign post
-    mesh.box({-1.2f, 2.2f, -3.0f}, {0.08f, 0.7f, 0.7f}, 0, signColor);
-    return mesh.finish();
-}
+// ---------------------------------------------------------------- marks
 
 std::shared_ptr<engine::MeshData> roadMarkMesh() {
     MeshBuilder mesh;
@@ -319,4 +221,4 @@ std::shared_ptr<engine::MeshData> roadMarkMesh() {
     return mesh.finish();
 }
 
-} // namespace game::route_map
+} // namespace game::map

@@ -1,0 +1,57 @@
+#include "game/map/MapObjects.h"
+
+#include "engine/core/World.h"
+#include "engine/geometry/MeshData.h"
+#include "engine/physics/TerrainCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Terrain.h"
+
+#include <string>
+
+namespace game::map {
+
+using engine::Vec2;
+
+void show(engine::GameObject& object, std::shared_ptr<engine::MeshData> mesh, std::shared_ptr<engine::Material> material,
+          bool shadows) {
+    attach<engine::MeshRenderer>(object, [&](engine::MeshRenderer& r) {
+        r.mesh = std::move(mesh);
+        r.setSharedMaterial(std::move(material));
+        r.castShadows = shadows;
+    });
+}
+
+std::shared_ptr<engine::Material> flatMaterial(engine::Color color) {
+    auto m = std::make_shared<engine::Material>(engine::ShaderKind::Lit, color);
+    if (color.a < 1) m->blend = engine::BlendMode::Transparent;
+    return m;
+}
+
+void groundCollider(engine::GameObject& collider, const Terrain& terrain) {
+    attach<engine::TerrainCollider>(collider, [&](engine::TerrainCollider& c) { c.heightfield = terrain.heights; });
+}
+
+void groundLook(engine::GameObject& look, const Terrain& terrain, GroundLook bands, int chunkSamples) {
+    attach<engine::Terrain>(look, [&](engine::Terrain& t) {
+        t.heightfield = terrain.heights;
+        t.colorHeights = std::move(bands.heights);
+        t.heightColors = std::move(bands.colors);
+        t.chunkSamples = chunkSamples;
+    });
+}
+
+void plantTrees(engine::World& world, engine::GameObject& owner, const std::vector<TreeSpot>& spots, float mapSize, int tiles,
+                bool snow, const std::shared_ptr<engine::Material>& material) {
+    const float tile = mapSize / static_cast<float>(tiles);
+    for (int tz = 0; tz < tiles; ++tz)
+        for (int tx = 0; tx < tiles; ++tx) {
+            const Vec2 lo{tx * tile, tz * tile}, hi{(tx + 1) * tile, (tz + 1) * tile};
+            auto mesh = treeMesh(spots, lo, hi, snow);
+            if (!mesh) continue;
+            if (engine::GameObject* piece = world.createObject("Trees " + std::to_string(tx) + " " + std::to_string(tz), &owner))
+                show(*piece, std::move(mesh), material);
+        }
+}
+
+} // namespace game::map

@@ -1,0 +1,36 @@
+#pragma once
+#include "engine/core/MathTypes.h"
+
+#include <memory>
+
+namespace engine {
+class MeshData;
+}
+
+namespace game::map {
+
+// `v` turned by `yawDegrees` about y (positive from +z towards +x).
+engine::Vec3 turned(engine::Vec3 v, float yawDegrees);
+// A colour darkened (k < 1) or lightened, alpha kept.
+engine::Color scaled(engine::Color c, float k);
+
+// Collects flat-shaded, vertex-coloured triangles into one mesh.
+class MeshBuilder {
+public:
+    MeshBuilder();
+    // Front side towards `facing` (the winding is chosen to match).
+    void triangle(engine::Vec3 a, engine::Vec3 b, engine::Vec3 c, engine::Color color, engine::Vec3 facing);
+    // a, b, c, d in order round the quad.
+    void quad(engine::Vec3 a, engine::Vec3 b, engine::Vec3 c, engine::Vec3 d, engine::Color color, engine::Vec3 facing);
+    // A box turned by `yaw` degrees about y, standing on `base` (centre of its bottom face).
+    void box(engine::Vec3 base, engine::Vec3 size, float yaw, engine::Color color);
+    // An upright prism of `sides` faces, open at the bottom (a trunk, a post), or with `topRadius` 0 a cone.
+    void prism(engine::Vec3 base, float radius, float topRadius, float height, int sides, engine::Color color);
+    bool empty() const;
+    std::shared_ptr<engine::MeshData> finish();
+
+private:
+    std::shared_ptr<engine::MeshData> mesh_;
+};
+
+} // namespace game::map
