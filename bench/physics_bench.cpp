@@ -2,7 +2,8 @@
 // for 60 s of simulated time: once through the engine, once as a plain Bullet loop with the
 // same shapes, masses and ray-cast wheels and no engine around it. The boxes stand beside the
 // road so that both runs meet the same load (a truck ploughing through them would scatter them
-// differently each way).
+// differently each way). The same world again with 1,000 more boxes asleep on a field far off
+// the road measures what resting bodies cost each step.
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/HingeJoint.h"
@@ -28,6 +29,8 @@ using engine::Vec3;
 constexpr int kSteps = 3000; // 60 s at 0.02 s
 constexpr float kStep = 0.02f;
 constexpr int kBoxes = 50;
+constexpr int kSleepers = 1000;
+constexpr int kSettleSteps = 200; // before timing: the sleepers come to rest and fall asleep
 constexpr int kResolution = 257;
 constexpr float kExtent = 1000;
 
@@ -78,6 +81,11 @@ Vec3 boxStart(int i) {
     float x = -20 + 3.0f * static_cast<float>(i % 5), z = 20 + 4.0f * static_cast<float>(i / 5);
     return {x, groundHeight(x, z) + 0.6f, z};
 }
+// A 40 × 25 field of boxes 100 m off the road, each just above the ground.
+Vec3 sleeperStart(int i) {
+    float x = 100 + 2.5f * static_cast<float>(i % 40), z = -30 + 2.5f * static_cast<float>(i / 40);
+    return {x, groundHeight(x, z) + 0.55f, z};
+}
 
 // ------------------------------------------------------------------------------- the engine
 
@@ -85,7 +93,7 @@ struct EngineRig {
     engine::World world;
     engine::PhysicsWorld* physics = nullptr;
 
-    EngineRig() {
+    explicit EngineRig(int sleepers = 0) {
         engine::registerPhysicsComponents(world.registry());
         engine::installPhysics(world);
         physics = world.system<engine::PhysicsWorld>();
@@ -98,15 +106,19 @@ struct EngineRig {
         hitch.connectedBody = truck.getComponent<engine::Rigidbody>();
         hitch.anchor = kHitch;
         hitch.axis = {0, 1, 0};
-        for (int i = 0; i < kBoxes; ++i) {
-            engine::GameObject& box = world.createObject("box");
-            box.transform().setPosition(boxStart(i));
-            box.addComponent<engine::BoxCollider>();
-            auto& rb = box.addComponent<engine::Rigidbody>();
-            rb.mass = 50;
-            rb.drag = kDrag;
-            rb.angularDrag = kAngularDrag;
-        }
+        for (int i = 0; i < kBoxes; ++i) box(boxStart(i));
+        for (int i = 0; i < sleepers; ++i) box(sleeperStart(i));
+        if (sleepers > 0) step(kSettleSteps);
+    }
+
+    void box(Vec3 at) {
+        engine::GameObject& box = world.createObject("box");
+        box.transform().setPosition(at);
+        box.addComponent<engine::BoxCollider>();
+        auto& rb = box.addComponent<engine::Rigidbody>();
+        rb.mass = 50;
+        rb.drag = kDrag;
+        rb.angularDrag = kAngularDrag;
     }
 
     engine::GameObject& vehicle(const char* name, const BodySpec& spec, Vec3 at) {
@@ -134,6 +146,7 @@ struct EngineRig {
     }
 
     void run(int steps) { world.runFrames(steps, kStep); }
+    btDiscreteDynamicsWorld& bullet() { return physics->bulletWorld(); }
     // The physics system alone, without the rest of the frame.
     void step(int steps) {
         for (int i = 0; i < steps; ++i) physics->physicsStep(world, kStep);
@@ -174,7 +187,7 @@ struct PlainRig {
     std::unique_ptr<btHingeConstraint> hitch;
     PlainVehicle truck, trailer;
 
-    PlainRig() {
+    explicit PlainRig(int sleepers = 0) {
         dynamics.setGravity(btVector3(0, -9.81f, 0));
         float low = field->minHeight(), high = field->maxHeight();
         auto terrain = std::make_unique<btHeightfieldTerrainShape>(kResolution, kResolution, field->heights.data(), low, high, 1, false);
@@ -200,7 +213,9 @@ struct PlainRig {
         btVector3 inertia;
         cube->calculateLocalInertia(50, inertia);
         for (int i = 0; i < kBoxes; ++i) add(50, cube.get(), inertia, btTransform(btQuaternion::getIdentity(), bt(boxStart(i))));
+        for (int i = 0; i < sleepers; ++i) add(50, cube.get(), inertia, btTransform(btQuaternion::getIdentity(), bt(sleeperStart(i))));
         shapes.push_back(std::move(cube));
+        if (sleepers > 0) run(kSettleSteps);
     }
 
     ~PlainRig() {
@@ -309,6 +324,7 @@ struct PlainRig {
         }
     }
 
+    btDiscreteDynamicsWorld& bullet() { return dynamics; }
     void run(int steps) {
         for (int i = 0; i < steps; ++i) {
             wheels(truck);
@@ -318,33 +334,48 @@ struct PlainRig {
     }
 };
 
+// Bodies asleep when the run ended, to show the sleepers stayed asleep.
+int sleeping(btDiscreteDynamicsWorld& dynamics) {
+    int n = 0;
+    for (int i = 0; i < dynamics.getNumCollisionObjects(); ++i) {
+        const btCollisionObject* o = dynamics.getCollisionObjectArray()[i];
+        n += !o->isStaticObject() && o->getActivationState() == ISLAND_SLEEPING;
+    }
+    return n;
+}
+
 template <class Rig>
-void runRig(benchmark::State& state) {
+void runRig(benchmark::State& state, int sleepers) {
+    int asleep = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto rig = std::make_unique<Rig>();
+        auto rig = std::make_unique<Rig>(sleepers);
         state.ResumeTiming();
         rig->run(kSteps);
         state.PauseTiming();
+        asleep = sleeping(rig->bullet());
         rig.reset();
         state.ResumeTiming();
     }
     state.counters["per_step"] = benchmark::Counter(kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["asleep"] = asleep;
 }
 
-void BM_PhysicsTruckEngine(benchmark::State& state) { runRig<EngineRig>(state); }
-void BM_PhysicsTruckPlainBullet(benchmark::State& state) { runRig<PlainRig>(state); }
+void BM_PhysicsTruckEngine(benchmark::State& state) { runRig<EngineRig>(state, 0); }
+void BM_PhysicsTruckPlainBullet(benchmark::State& state) { runRig<PlainRig>(state, 0); }
+void BM_PhysicsSleepersEngine(benchmark::State& state) { runRig<EngineRig>(state, kSleepers); }
+void BM_PhysicsSleepersPlainBullet(benchmark::State& state) { runRig<PlainRig>(state, kSleepers); }
 
 // The loops one after another in each iteration: the engine's cost over plain Bullet, for whole
 // frames and for the physics system's step alone.
-void BM_PhysicsTruckEngineOverPlain(benchmark::State& state) {
+void engineOverPlain(benchmark::State& state, int sleepers) {
     using Clock = std::chrono::steady_clock;
     auto seconds = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
     double frames = 0, steps = 0, plain = 0;
     for (auto _ : state) {
-        auto engineRig = std::make_unique<EngineRig>();
-        auto stepRig = std::make_unique<EngineRig>();
-        auto plainRig = std::make_unique<PlainRig>();
+        auto engineRig = std::make_unique<EngineRig>(sleepers);
+        auto stepRig = std::make_unique<EngineRig>(sleepers);
+        auto plainRig = std::make_unique<PlainRig>(sleepers);
         auto t0 = Clock::now();
         engineRig->run(kSteps);
         auto t1 = Clock::now();
@@ -364,8 +395,14 @@ void BM_PhysicsTruckEngineOverPlain(benchmark::State& state) {
     state.counters["plain_us"] = plain * perStep;
 }
 
+void BM_PhysicsTruckEngineOverPlain(benchmark::State& state) { engineOverPlain(state, 0); }
+void BM_PhysicsSleepersEngineOverPlain(benchmark::State& state) { engineOverPlain(state, kSleepers); }
+
 } // namespace
 
 BENCHMARK(BM_PhysicsTruckEngine)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PhysicsTruckPlainBullet)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PhysicsTruckEngineOverPlain)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PhysicsSleepersEngine)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PhysicsSleepersPlainBullet)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PhysicsSleepersEngineOverPlain)->Unit(benchmark::kMillisecond)->Iterations(3);

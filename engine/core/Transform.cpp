@@ -35,13 +35,13 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::setPosition(const Vec3& world) {
-    if (Transform* p = parent()) localPosition_ = p->inverseTransformPoint(world);
-    else localPosition_ = world;
+    Transform* p = parent();
+    setLocalPosition(p ? p->inverseTransformPoint(world) : world);
 }
 
 void Transform::setRotation(const Quat& world) {
-    if (Transform* p = parent()) localRotation_ = glm::normalize(glm::inverse(p->rotation()) * world);
-    else localRotation_ = glm::normalize(world);
+    Transform* p = parent();
+    setLocalRotation(p ? glm::inverse(p->rotation()) * world : world);
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
@@ -55,7 +55,7 @@ void Transform::translate(const Vec3& delta, bool worldSpace) {
 void Transform::rotate(const Vec3& degrees, bool worldSpace) {
     Quat q = eulerToQuat(degrees);
     if (worldSpace) setRotation(q * rotation());
-    else localRotation_ = glm::normalize(localRotation_ * q);
+    else setLocalRotation(localRotation_ * q);
 }
 
 void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {

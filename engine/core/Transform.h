@@ -1,11 +1,17 @@
 #pragma once
 #include "engine/core/MathTypes.h"
 
+#include <cstdint>
+
 namespace engine {
 
 class GameObject;
 
 // Position, rotation and scale of a scene object relative to its parent.
+//
+// Every write counts: changeCount() grows with each change of position, rotation or scale, so
+// a system that keeps a copy of the pose (the physics) compares one number to learn whether it
+// moved, instead of the pose itself. It says nothing of the parent's writes.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -16,11 +22,25 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        ++changes_;
+    }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        ++changes_;
+    }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        ++changes_;
+    }
     Vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
-    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = eulerToQuat(degrees); }
+    void setLocalEulerAngles(const Vec3& degrees) {
+        localRotation_ = eulerToQuat(degrees);
+        ++changes_;
+    }
+    // Writes so far (see above).
+    uint64_t changeCount() const { return changes_; }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -52,6 +72,7 @@ private:
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    uint64_t changes_ = 0;
 };
 
 } // namespace engine

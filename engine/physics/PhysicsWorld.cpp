@@ -14,11 +14,11 @@ namespace physics_detail {
 ObjectInfo infoOf(const btCollisionObject* o) {
     if (o->getUserIndex() == kBodyObject) {
         auto* r = static_cast<BodyRecord*>(o->getUserPointer());
-        return {true, r->layer, false, r};
+        return {true, r->rb->gameObject().layer, false, r};
     }
     if (o->getUserIndex() == kColliderObject) {
         auto* c = static_cast<ColliderRecord*>(o->getUserPointer());
-        return {true, c->layer, c->trigger, c->body};
+        return {true, c->collider ? c->collider->gameObject().layer : c->layer, c->trigger, c->body};
     }
     return {};
 }
@@ -50,6 +50,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     dynamics.setGravity(toBt(owner.gravity));
     appliedGravity = owner.gravity;
+    // Only objects that move get their bounds updated: Bullet's own steps update the awake
+    // ones, the sync those that game code places (static colliders included).
+    dynamics.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -128,10 +131,12 @@ void PhysicsWorld::removeJoint(Joint& joint) { impl_->removeJoint(joint); }
 void PhysicsWorld::hierarchyChanged() { impl_->hierarchyDirty = true; }
 void PhysicsWorld::bodyChanged(Rigidbody& body) {
     BodyRecord* record = impl_->recordOf(&body);
-    if (record && record->inWorld && body.isKinematic != record->kinematic) impl_->applyKinematic(*record, body.isKinematic);
+    if (!record) return;
+    record->dirty = true;
+    if (record->inWorld && body.isKinematic != record->kinematic) impl_->applyKinematic(*record, body.isKinematic);
 }
 void PhysicsWorld::colliderChanged(Collider& collider) {
-    if (ColliderRecord* r = impl_->recordOf(&collider)) r->needsBuild = true;
+    if (ColliderRecord* r = impl_->recordOf(&collider)) impl_->needBuild(*r);
     impl_->hierarchyDirty = true;
 }
 

@@ -37,6 +37,9 @@ struct RaycastHit {
 // then trigger enter/stay/exit and collision enter/exit go to the components of both objects
 // (the collider's object and, when different, its rigid body's object).
 //
+// Resting bodies cost little: a body asleep is looked at only when game code moves it (its
+// transform's change count tells) or something wakes it; its changed fields apply then.
+//
 // Triggers and collisions are reported per pair of colliders, once per step, to the enabled
 // components of each collider's object and, when the collider belongs to a body on another
 // object, of that body's object. A collider that is disabled, deactivated or destroyed drops

@@ -50,11 +50,18 @@ void decompose(const Mat4& m, Vec3& position, Quat& rotation, Vec3& scale) {
     rotation = glm::normalize(glm::quat_cast(glm::mat3(axes[0], axes[1], axes[2])));
 }
 
+uint64_t poseStamp(const Transform& t) {
+    uint64_t stamp = t.changeCount();
+    for (const Transform* p = t.parent(); p; p = p->parent()) stamp += p->changeCount();
+    return stamp;
+}
+
 } // namespace physics_detail
 
 void PhysicsWorld::Impl::addBody(Rigidbody& rb) {
     auto record = std::make_unique<BodyRecord>();
     record->rb = &rb;
+    record->transform = &rb.transform();
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, record->empty.get(), btVector3(1, 1, 1));
     record->body = std::make_unique<btRigidBody>(info);
     record->body->setUserPointer(record.get());
@@ -78,7 +85,7 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
     for (auto& c : colliders)
         if (c->body == record) {
             c->body = nullptr;
-            c->needsBuild = true;
+            needBuild(*c);
             if (c->object && c->object->getBroadphaseHandle()) dynamics.removeCollisionObject(c->object.get());
             c->object.reset();
         }
@@ -87,6 +94,8 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
     rb.pendingVelocity_ = toVec(record->body->getLinearVelocity());
     rb.body_ = nullptr;
     bodyIndex.erase(&rb);
+    std::erase(stepping, record);
+    std::erase(interpolating, record);
     std::erase_if(bodies, [&](auto& b) { return b.get() == record; });
     hierarchyDirty = true;
 }
@@ -99,6 +108,7 @@ void PhysicsWorld::Impl::addCollider(Collider& collider) {
     record->trigger = collider.isTrigger;
     record->layer = collider.gameObject().layer;
     colliderIndex[&collider] = record.get();
+    needBuild(*record);
     colliders.push_back(std::move(record));
     hierarchyDirty = true;
 }
@@ -119,6 +129,7 @@ void PhysicsWorld::Impl::removeCollider(Collider& collider) {
     record->object.reset();
     record->collider = nullptr;
     record->terrain = nullptr;
+    std::erase(statics, record);
     auto it = std::find_if(colliders.begin(), colliders.end(), [&](auto& c) { return c.get() == record; });
     // A body part's shape stays in the body's compound until the body is rebuilt.
     if (record->body && !record->trigger) {
@@ -152,31 +163,43 @@ void PhysicsWorld::Impl::dropConstraint(JointRecord& j) {
     j.a = j.b = nullptr;
 }
 
-void PhysicsWorld::Impl::watchColliders() {
-    for (auto& c : colliders) {
-        Collider& collider = *c->collider;
-        if (collider.isTrigger != c->trigger) {
-            c->needsBuild = true;
-            hierarchyDirty = true;
-        }
-        int layer = collider.gameObject().layer;
-        if (layer != c->layer) {
-            c->layer = layer;
-            refilter = true;
-        }
-        if (c->terrain && c->terrain->heightfield && c->terrain->heightfield->revision != c->terrainRevision) c->needsBuild = true;
+void PhysicsWorld::Impl::needBuild(ColliderRecord& c) {
+    c.needsBuild = true;
+    buildPending = true;
+}
+
+bool PhysicsWorld::Impl::due(const BodyRecord& b) const {
+    return b.dirty || !b.inWorld || b.body->isActive() || poseStamp(*b.transform) != b.stamp;
+}
+
+void PhysicsWorld::Impl::watchCollider(ColliderRecord& c) {
+    if (!c.collider) return; // removed, until its body is rebuilt
+    Collider& collider = *c.collider;
+    if (collider.isTrigger != c.trigger) {
+        needBuild(c);
+        hierarchyDirty = true;
     }
-    for (auto& b : bodies) {
-        int layer = b->rb->gameObject().layer;
-        if (layer != b->layer) {
-            b->layer = layer;
-            refilter = true;
-        }
+    int layer = collider.gameObject().layer;
+    if (layer != c.layer) {
+        c.layer = layer;
+        refilter = true;
+    }
+    if (c.terrain && c.terrain->heightfield && c.terrain->heightfield->revision != c.terrainRevision) needBuild(c);
+}
+
+void PhysicsWorld::Impl::watchBody(BodyRecord& b) {
+    for (ColliderRecord* c : b.parts) watchCollider(*c);
+    for (ColliderRecord* c : b.triggers) watchCollider(*c);
+    int layer = b.rb->gameObject().layer;
+    if (layer != b.layer) {
+        b.layer = layer;
+        refilter = true;
     }
 }
 
 void PhysicsWorld::Impl::resolve() {
     hierarchyDirty = false;
+    statics.clear();
     std::vector<std::vector<ColliderRecord*>> parts(bodies.size()), triggers(bodies.size());
     std::unordered_map<const BodyRecord*, size_t> slot;
     for (size_t i = 0; i < bodies.size(); ++i) slot[bodies[i].get()] = i;
@@ -187,11 +210,14 @@ void PhysicsWorld::Impl::resolve() {
             if (c->body && !c->trigger) c->body->shapeDirty = true;
             if (c->object && c->object->getBroadphaseHandle()) dynamics.removeCollisionObject(c->object.get());
             c->object.reset();
-            c->needsBuild = true;
+            needBuild(*c);
             c->body = body;
             c->trigger = trigger;
         }
         if (body) (trigger ? triggers : parts)[slot[body]].push_back(c.get());
+        else statics.push_back(c.get());
+        // A parent change moves the world pose without a write to the collider's transform.
+        c->placedStamp = ~0ull;
     }
     for (size_t i = 0; i < bodies.size(); ++i) {
         BodyRecord& b = *bodies[i];
@@ -206,7 +232,14 @@ void PhysicsWorld::Impl::resolve() {
         b->wheelStates.resize(b->wheels.size());
         b->wheelMounts.assign(b->wheels.size(), WheelMount{});
         b->sprungValid = false;
-        if (b->inWorld && !b->kinematic) b->body->forceActivationState(b->wheels.empty() ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+        b->dirty = true;
+        b->stamp = ~0ull;
+        // A body on wheels never sleeps; one that lost its wheels may. Sleeping bodies sleep on.
+        if (b->inWorld && !b->kinematic) {
+            bool held = b->body->getActivationState() == DISABLE_DEACTIVATION;
+            if (!b->wheels.empty() && !held) b->body->forceActivationState(DISABLE_DEACTIVATION);
+            if (b->wheels.empty() && held) b->body->forceActivationState(ACTIVE_TAG);
+        }
     }
 }
 
@@ -243,6 +276,7 @@ void PhysicsWorld::Impl::buildCollider(ColliderRecord& c) {
         object->setActivationState(ISLAND_SLEEPING);
         c.placedPosition = go.transform().position();
         c.placedRotation = go.transform().rotation();
+        c.placedStamp = poseStamp(go.transform());
     }
     dynamics.addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     c.object = std::move(object);
@@ -324,7 +358,8 @@ void PhysicsWorld::Impl::applyGravity(BodyRecord& b) {
 void PhysicsWorld::Impl::addToWorld(BodyRecord& b, bool placeFromTransform) {
     btRigidBody& body = *b.body;
     if (placeFromTransform) {
-        Transform& t = b.rb->transform();
+        Transform& t = *b.transform;
+        b.stamp = poseStamp(t);
         b.writtenPosition = t.position();
         b.writtenRotation = t.rotation();
         b.currentPose = b.previousPose = toBt(b.writtenPosition, b.writtenRotation);
@@ -355,6 +390,7 @@ void PhysicsWorld::Impl::removeFromWorld(BodyRecord& b) {
 
 void PhysicsWorld::Impl::syncBody(BodyRecord& b) {
     Rigidbody& rb = *b.rb;
+    b.dirty = false;
     if (b.shapeDirty || rb.centerOfMass != b.com) rebuildShape(b);
     if (b.massDirty || std::max(rb.mass, 1e-4f) != b.mass) applyMass(b);
     if (rb.drag != b.drag || rb.angularDrag != b.angularDrag || b.dampingStep != step) {
@@ -374,7 +410,10 @@ void PhysicsWorld::Impl::syncBody(BodyRecord& b) {
     }
     if (rb.isKinematic != b.kinematic) applyKinematic(b, rb.isKinematic);
     if (rb.useGravity != b.gravity) applyGravity(b);
-    Transform& t = rb.transform();
+    Transform& t = *b.transform;
+    uint64_t stamp = poseStamp(t);
+    if (stamp == b.stamp) return;
+    b.stamp = stamp;
     Vec3 p = t.position();
     Quat q = t.rotation();
     if (p == b.writtenPosition && q == b.writtenRotation) return;
@@ -392,6 +431,9 @@ void PhysicsWorld::Impl::syncBody(BodyRecord& b) {
 
 void PhysicsWorld::Impl::syncStatic(ColliderRecord& c) {
     Transform& t = c.collider->transform();
+    uint64_t stamp = poseStamp(t);
+    if (stamp == c.placedStamp) return;
+    c.placedStamp = stamp;
     Vec3 p = t.position();
     Quat q = t.rotation();
     if (p == c.placedPosition && q == c.placedRotation) return;
@@ -466,15 +508,31 @@ void PhysicsWorld::Impl::sync() {
         for (auto& b : bodies)
             if (b->inWorld) applyGravity(*b);
     }
-    watchColliders();
-    if (hierarchyDirty) resolve();
-    for (auto& c : colliders)
-        if (c->needsBuild) buildCollider(*c);
-    for (auto& b : bodies) syncBody(*b);
+    // Bodies asleep and left alone by game code are not looked at: their fields are read when
+    // they wake or move.
+    stepping.clear();
+    for (auto& b : bodies)
+        if (due(*b)) stepping.push_back(b.get());
+    for (ColliderRecord* c : statics) watchCollider(*c);
+    for (BodyRecord* b : stepping) watchBody(*b);
+    if (hierarchyDirty) {
+        resolve();
+        stepping.clear();
+        for (auto& b : bodies) stepping.push_back(b.get());
+    }
+    if (buildPending) {
+        buildPending = false;
+        for (auto& c : colliders)
+            if (c->needsBuild) buildCollider(*c);
+    }
+    for (BodyRecord* b : stepping) {
+        syncBody(*b);
+        b->steppedAt = currentStep;
+    }
     retired.clear();
     if (refilter) refilterAll();
-    for (auto& c : colliders)
-        if (c->object && !c->body) syncStatic(*c);
+    for (ColliderRecord* c : statics)
+        if (c->object) syncStatic(*c);
     for (auto& j : joints) syncJoint(*j);
 }
 

@@ -37,7 +37,8 @@ void PhysicsWorld::Impl::tell(World& world, Collider& self, Collider& other, con
 
 btVector3 PhysicsWorld::Impl::velocityAt(const Collider& c, const btVector3& point) const {
     ColliderRecord* r = recordOf(&c);
-    if (!r || !r->body || !r->body->inWorld) return btVector3(0, 0, 0);
+    // A body not stepped (asleep) stood still.
+    if (!r || !r->body || !r->body->inWorld || r->body->steppedAt != currentStep) return btVector3(0, 0, 0);
     BodyRecord& b = *r->body;
     btVector3 rel = point - b.body->getCenterOfMassPosition();
     return b.velocityBefore + b.angularBefore.cross(rel);

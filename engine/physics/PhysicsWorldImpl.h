@@ -56,12 +56,21 @@ struct ColliderRecord {
     Vec3 offset{0, 0, 0};
     Vec3 placedPosition{0, 0, 0};
     Quat placedRotation{1, 0, 0, 0};
+    uint64_t placedStamp = ~0ull; // poseStamp() of the placed pose
     uint64_t terrainRevision = 0;
 };
 
 struct BodyRecord {
+    // Read for every body each step (the rest only for bodies awake or moved): kept together.
     Rigidbody* rb = nullptr;
     std::unique_ptr<btRigidBody> body;
+    Transform* transform = nullptr; // the body object's
+    uint64_t stamp = ~0ull;         // poseStamp() of the pose last written to or taken from it
+    uint64_t steppedAt = ~0ull;     // the last step that synced it: awake, moved or changed
+    bool dirty = true;              // fields or parts to look at even while asleep
+    bool inWorld = false;
+    bool kinematic = false;
+
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty = std::make_unique<btEmptyShape>();
     std::vector<ColliderRecord*> parts;    // solid colliders, in child order when compound
@@ -69,14 +78,12 @@ struct BodyRecord {
     std::vector<WheelCollider*> wheels;
     bool usesCompound = false;
     bool shapeDirty = true;
-    bool inWorld = false;
     bool massDirty = true;
     // Field values last applied to Bullet.
     float mass = 1;
     float drag = -1;
     float angularDrag = -1;
     float dampingStep = 0;
-    bool kinematic = false;
     bool gravity = true;
     bool freeze = false;
     Vec3 com{0, 0, 0};
@@ -84,12 +91,14 @@ struct BodyRecord {
     btVector3 inertia{1, 1, 1};
     btTransform comOffset = btTransform::getIdentity();
     btTransform comInverse = btTransform::getIdentity();
-    // The pose last written to (or taken from) the transform, to spot moves by game code.
+    // The pose last written to (or taken from) the transform: a new stamp with the same pose
+    // is no move.
     Vec3 writtenPosition{0, 0, 0};
     Quat writtenRotation{1, 0, 0, 0};
     // Object poses after the last two steps, for interpolation.
     btTransform previousPose = btTransform::getIdentity();
     btTransform currentPose = btTransform::getIdentity();
+    // Velocities at the start of step `steppedAt` (a body asleep before a step had none).
     btVector3 velocityBefore{0, 0, 0};
     btVector3 angularBefore{0, 0, 0};
     std::vector<WheelState> wheelStates;
@@ -188,6 +197,12 @@ ObjectInfo infoOf(const btCollisionObject* o);
 // The collider of a contact or ray hit on an object, given the compound child index.
 ColliderRecord* colliderOf(const btCollisionObject* o, int childIndex);
 
+// Grows with every write to the transform or to any transform above it: a world pose that may
+// have moved. (A change of parent is seen through the hierarchy notice instead.)
+uint64_t poseStamp(const Transform& t);
+// Whether `layer` is one of the mask's layers (layers outside 0..31 are in none).
+inline bool inMask(uint32_t mask, int layer) { return layer >= 0 && layer < kLayers && ((mask >> layer) & 1u); }
+
 // The object's pose and scale in the unscaled frame of `ancestor` (null: the world).
 Mat4 matrixRelativeTo(GameObject& object, GameObject* ancestor);
 void decompose(const Mat4& m, Vec3& position, Quat& rotation, Vec3& scale);
@@ -230,12 +245,20 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ColliderRecord>> retired;
     std::vector<WheelCollider*> wheels;
     std::vector<std::unique_ptr<JointRecord>> joints;
+    // Colliders without a body, looked at every step (game code may move them).
+    std::vector<ColliderRecord*> statics;
+    // Bodies synced this step (awake, moved or changed), in the order of `bodies`; and those
+    // whose drawn pose the frames between steps interpolate.
+    std::vector<BodyRecord*> stepping;
+    std::vector<BodyRecord*> interpolating;
     std::unordered_map<const Collider*, ColliderRecord*> colliderIndex;
     std::unordered_map<const Rigidbody*, BodyRecord*> bodyIndex;
     bool hierarchyDirty = true;
     bool refilter = false;
+    bool buildPending = false; // some collider needs its shape built
     Vec3 appliedGravity{0, 0, 0};
     uint64_t steps = 0;
+    uint64_t currentStep = 0; // the step under way, or the last one
     double frameTime = 0;
     double lastStepTime = 0;
     float step = 0.02f;
@@ -269,7 +292,12 @@ struct PhysicsWorld::Impl {
     void dropConstraint(JointRecord& j);
 
     // Sync before the step (PhysicsWorldBodies.cpp).
-    void watchColliders();
+    // Whether a body needs a look before this step: awake, moved by game code, or changed.
+    bool due(const BodyRecord& b) const;
+    // Fields that may change without a notice: trigger flag, layer, heightfield.
+    void watchCollider(ColliderRecord& c);
+    void watchBody(BodyRecord& b);
+    void needBuild(ColliderRecord& c);
     // Which body each collider and wheel moves with.
     void resolve();
     void buildCollider(ColliderRecord& c);

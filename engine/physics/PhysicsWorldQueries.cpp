@@ -24,7 +24,7 @@ bool PhysicsWorld::Impl::RayFilter::needsCollision(btBroadphaseProxy* proxy) con
 btScalar PhysicsWorld::Impl::RayFilter::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     ColliderRecord* c = colliderOf(r.m_collisionObject, child);
-    if (!c || !c->collider || !(layerMask & (1u << c->layer))) return m_closestHitFraction;
+    if (!c || !c->collider || !inMask(layerMask, c->collider->gameObject().layer)) return m_closestHitFraction;
     hitCollider = c;
     return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
 }

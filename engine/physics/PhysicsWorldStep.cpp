@@ -19,7 +19,8 @@ btTransform lerpPose(const btTransform& a, const btTransform& b, float alpha) {
 } // namespace
 
 void PhysicsWorld::Impl::placeBodyTriggers() {
-    for (auto& b : bodies) {
+    // A body asleep has not moved: its triggers stand where they were placed.
+    for (BodyRecord* b : stepping) {
         if (!b->inWorld || b->triggers.empty()) continue;
         btTransform pose = b->objectPose();
         for (ColliderRecord* c : b->triggers)
@@ -29,14 +30,15 @@ void PhysicsWorld::Impl::placeBodyTriggers() {
 
 void PhysicsWorld::Impl::stepWorld(World& world, float dt) {
     step = dt;
+    currentStep = steps;
     sync();
-    for (auto& b : bodies) {
+    for (BodyRecord* b : stepping) {
         if (!b->inWorld) continue;
         b->velocityBefore = b->body->getLinearVelocity();
         b->angularBefore = b->body->getAngularVelocity();
     }
     placeBodyTriggers();
-    for (auto& b : bodies) simulateWheels(*b);
+    for (BodyRecord* b : stepping) simulateWheels(*b);
     dynamics.stepSimulation(dt, 0, dt);
     ++steps;
     lastStepTime = world.time().time();
@@ -52,20 +54,23 @@ float PhysicsWorld::Impl::interpolationAlpha(double now) const {
 
 void PhysicsWorld::Impl::writePose(BodyRecord& b, float alpha) {
     btTransform pose = b.rb->interpolate ? lerpPose(b.previousPose, b.currentPose, alpha) : b.currentPose;
-    Transform& t = b.rb->transform();
+    Transform& t = *b.transform;
     t.setPosition(toVec(pose.getOrigin()));
     t.setRotation(toQuat(pose.getRotation()));
     // Read back: a parent's transform may round the pose.
     b.writtenPosition = t.position();
     b.writtenRotation = t.rotation();
+    b.stamp = poseStamp(t);
 }
 
 void PhysicsWorld::Impl::writePoses(float alpha) {
+    interpolating.clear();
     for (auto& b : bodies) {
         if (!b->dynamic()) continue;
         if (!b->body->isActive()) {
-            // Asleep: nothing moved, unless an interpolated pose still trails behind.
-            if (!(b->previousPose == b->currentPose)) {
+            // Asleep: nothing moved, unless it fell asleep in this step with an interpolated
+            // pose trailing behind.
+            if (b->steppedAt == currentStep && !(b->previousPose == b->currentPose)) {
                 b->previousPose = b->currentPose;
                 writePose(*b, 1);
             }
@@ -74,18 +79,20 @@ void PhysicsWorld::Impl::writePoses(float alpha) {
         b->previousPose = b->currentPose;
         b->currentPose = b->objectPose();
         writePose(*b, alpha);
+        if (b->rb->interpolate) interpolating.push_back(b.get());
     }
 }
 
 void PhysicsWorld::Impl::beginFrame(World& world) {
     frameTime = world.time().time();
     float alpha = interpolationAlpha(lastStepTime);
-    for (auto& b : bodies)
+    for (BodyRecord* b : interpolating)
         if (b->dynamic() && b->rb->interpolate && !movedByGame(*b)) writePose(*b, alpha);
 }
 
 bool PhysicsWorld::Impl::movedByGame(BodyRecord& b) {
-    Transform& t = b.rb->transform();
+    Transform& t = *b.transform;
+    if (poseStamp(t) == b.stamp) return false;
     return t.position() != b.writtenPosition || t.rotation() != b.writtenRotation;
 }
 

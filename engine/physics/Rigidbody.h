@@ -19,7 +19,7 @@ enum class ForceMode {
 // make up its shape; wheel colliders below it hold it up.
 //
 // The public fields are scene data and may be changed at any time: the physics picks them up
-// before its next step. `drag` damps linear velocity by v *= 1 / (1 + drag * dt) per step
+// before its next step (a body asleep, once it wakes; wakeUp() wakes it). `drag` damps linear velocity by v *= 1 / (1 + drag * dt) per step
 // (dt = 0.02 s), `angularDrag` likewise for spin.
 class Rigidbody : public Component {
 public:

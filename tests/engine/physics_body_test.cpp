@@ -190,6 +190,49 @@ TEST(PhysicsBody, InterpolatedBodyKeepsAPosePlacedByGameCode) {
     EXPECT_NEAR(glm::distance(body.position(), Vec3(50, 10, 50)), 0.0f, 1e-3f);
 }
 
+// Game code places a resting body elsewhere (a crate put back on its pallet), directly or by
+// moving the object it hangs under: it is met where it now stands and falls from there.
+TEST(PhysicsBody, RestingBodyPlacedByGameCodeIsMetThereAndFalls) {
+    for (bool byParent : {false, true}) {
+        SCOPED_TRACE(byParent ? "by its parent" : "directly");
+        PhysicsScene scene;
+        scene.ground();
+        GameObject& pallet = scene.world.createObject("pallet");
+        GameObject& crate = scene.box("crate", {0, 0.6f, 0}, {1, 1, 1}, 10);
+        crate.setParent(&pallet);
+        Rigidbody& body = *crate.getComponent<Rigidbody>();
+        scene.seconds(3);
+        ASSERT_TRUE(body.isSleeping());
+        GameObject& moved = byParent ? pallet : crate;
+        moved.transform().setPosition(moved.transform().position() + Vec3(20, 1, 0));
+        scene.steps(1);
+        RaycastHit hit;
+        ASSERT_TRUE(scene.physics->raycast({20, 20, 0}, {0, -1, 0}, 40, hit));
+        EXPECT_EQ(hit.rigidbody, &body);
+        EXPECT_NEAR(hit.point.y, 2, 0.05f);
+        scene.seconds(2);
+        Vec3 landed = crate.transform().position();
+        EXPECT_NEAR(landed.y, 0.5f, 0.02f);
+        EXPECT_LT(glm::distance(Vec3(landed.x, 0, landed.z), Vec3(20, 0, 0)), 0.5f);
+    }
+}
+
+// Bodies at rest stay asleep while others come and go.
+TEST(PhysicsBody, SleepingBodiesSleepOnWhileOthersComeAndGo) {
+    PhysicsScene scene;
+    scene.ground();
+    std::vector<Rigidbody*> resting;
+    for (int i = 0; i < 3; ++i) resting.push_back(scene.box("crate", {3.0f * static_cast<float>(i), 0.5f, 0}, {1, 1, 1}, 10).getComponent<Rigidbody>());
+    scene.seconds(3);
+    for (Rigidbody* b : resting) ASSERT_TRUE(b->isSleeping());
+    GameObject& ball = scene.ball("ball", {50, 5, 50}, 0.5f, 1);
+    scene.steps(2);
+    for (Rigidbody* b : resting) EXPECT_TRUE(b->isSleeping()) << "after a body arrived";
+    scene.world.destroy(ball);
+    scene.steps(2);
+    for (Rigidbody* b : resting) EXPECT_TRUE(b->isSleeping()) << "after it left";
+}
+
 // Same scene, same inputs: the same trajectory, to the bit.
 std::vector<Vec3> trajectory() {
     PhysicsScene scene;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace engine;
 
 namespace {
@@ -72,6 +74,45 @@ TEST(Transform, LookAtAndRotateAround) {
     o.transform().rotateAround({0, 0, 0}, {0, 1, 0}, 90);
     expectNear(o.transform().position(), {0, 0, -1});
     expectNear(o.transform().forward(), {0, 0, -1});
+}
+
+// Systems keeping a copy of the pose learn of a move from the change count alone.
+TEST(Transform, EveryWriteCountsAndReadsDoNot) {
+    World world;
+    GameObject& parent = world.createObject("parent");
+    GameObject& o = world.createObject("o");
+    o.setParent(&parent);
+    parent.transform().setPosition({1, 2, 3});
+    struct Case {
+        const char* name;
+        std::function<void(Transform&)> write;
+    };
+    const Case cases[] = {
+        {"local position", [](Transform& t) { t.setLocalPosition({1, 0, 0}); }},
+        {"local rotation", [](Transform& t) { t.setLocalRotation(angleAxis(10, {0, 1, 0})); }},
+        {"local scale", [](Transform& t) { t.setLocalScale({2, 2, 2}); }},
+        {"local euler angles", [](Transform& t) { t.setLocalEulerAngles({0, 30, 0}); }},
+        {"position", [](Transform& t) { t.setPosition({4, 5, 6}); }},
+        {"rotation", [](Transform& t) { t.setRotation(angleAxis(20, {1, 0, 0})); }},
+        {"euler angles", [](Transform& t) { t.setEulerAngles({10, 0, 0}); }},
+        {"translate", [](Transform& t) { t.translate({0, 1, 0}); }},
+        {"rotate", [](Transform& t) { t.rotate({0, 15, 0}); }},
+        {"rotate in world space", [](Transform& t) { t.rotate({0, 15, 0}, true); }},
+        {"rotate around", [](Transform& t) { t.rotateAround({0, 0, 0}, {0, 1, 0}, 45); }},
+        {"look at", [](Transform& t) { t.lookAt({0, 0, 50}); }},
+    };
+    Transform& t = o.transform();
+    for (const Case& c : cases) {
+        uint64_t before = t.changeCount();
+        c.write(t);
+        EXPECT_GT(t.changeCount(), before) << c.name;
+        before = t.changeCount();
+        (void)t.position();
+        (void)t.rotation();
+        (void)t.localToWorld();
+        (void)t.eulerAngles();
+        EXPECT_EQ(t.changeCount(), before) << c.name << ", then read";
+    }
 }
 
 } // namespace
