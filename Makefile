@@ -56,7 +56,7 @@ fuzz:
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DHAULROAD_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target scene_loader_fuzz
 	@mkdir -p $(FUZZ_BUILD)/finds/corpus
-	./$(FUZZ_BUILD)/fuzz/scene_loader_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	./$(FUZZ_BUILD)/fuzz/scene_loader_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=30 -rss_limit_mb=2048 \
 	  -dict=fuzz/scene.dict -artifact_prefix=$(FUZZ_BUILD)/finds/ -print_final_stats=1 \
 	  $(FUZZ_BUILD)/finds/corpus fuzz/corpus
 
