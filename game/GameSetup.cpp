@@ -27,11 +27,17 @@
 #include "game/route/TimerUp.h"
 #include "game/route/changecontrol.h"
 #include "game/route/time_component.h"
+#include "game/vehicle/CameraSwitch.h"
 #include "game/vehicle/ColorLoader.h"
+#include "game/vehicle/ControllSelection.h"
+#include "game/vehicle/FlareLookAt.h"
+#include "game/vehicle/InputSystem.h"
+#include "game/vehicle/SteeringWheel.h"
 #include "game/vehicle/TruckController.h"
 #include "game/vehicle/UpgradeLoader.h"
 #include "game/vehicle/VehicleAudio2017.h"
 #include "game/vehicle/VehicleController2017.h"
+#include "game/vehicle/VehicleHorn.h"
 #include "game/vehicle/VehicleSpawner.h"
 
 namespace game {
@@ -54,6 +60,12 @@ void registerGameComponents(engine::Registry& registry) {
     TruckController::registerClass(registry);
     VehicleController2017::registerClass(registry);
     VehicleAudio2017::registerClass(registry);
+    InputSystem::registerClass(registry);
+    SteeringWheel::registerClass(registry);
+    CameraSwitch::registerClass(registry);
+    FlareLookAt::registerClass(registry);
+    VehicleHorn::registerClass(registry);
+    ControllSelection::registerClass(registry);
     CameraMove::registerClass(registry);
     dragable::registerClass(registry);
     SmoothFollow::registerClass(registry);
