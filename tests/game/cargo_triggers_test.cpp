@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -191,6 +192,7 @@ TEST(CargoAwardTrigger, OnlyThePlayersTruckTakesAnAwardAndOnlyOnce) {
         award.awardAudioSource = Ref<AudioSource>(&chime);
         const Ref<GameObject> pickupRef(&pickup);
         auto& log = pickup.addComponent<EnterLog>();
+        const std::shared_ptr<Component> keepLog = log.shared_from_this(); // the award destroys its object
 
         GameObject& visitor = scene.body("Visitor", c.tag, kOutside);
         if (c.colliders == 2) {
