@@ -17,9 +17,10 @@ struct ProgramRun {
     std::vector<std::string> errorLines;
 };
 
-// `arguments` and `environment` are shell words, quoted by the caller.
+// `arguments` and `environment` are shell words, quoted by the caller. A run that starts when it
+// should not is ended after a minute (exit code 124).
 ProgramRun runProgram(const std::string& arguments, const std::string& environment = "") {
-    const std::string command = environment + " '" HAULROAD_BINARY "' " + arguments + " 2>&1 >/dev/null";
+    const std::string command = environment + " timeout 60 '" HAULROAD_BINARY "' " + arguments + " 2>&1 >/dev/null";
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
