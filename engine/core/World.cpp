@@ -251,8 +251,13 @@ std::vector<GameObject*> World::findAllWithTag(const std::string& tag) {
 }
 
 GameObject* World::instantiate(const std::string& templateName, const Vec3& position, const Quat& rotation, GameObject* parent) {
+    std::string refusal;
+    std::string file = templateFile(options_.contentDir, templateName, &refusal);
+    if (file.empty()) {
+        Log::error("cannot instantiate template '" + templateName + "': " + refusal);
+        return nullptr;
+    }
     auto& cached = templateCache_[templateName];
-    std::string file = options_.contentDir + "/templates/" + templateName + ".json";
     if (!cached) {
         std::string error;
         cached = parseJsonFile(file, &error);

@@ -168,6 +168,17 @@ TEST_F(BadSceneData, FilesNestedTooDeepLoadWithoutTheirDeepParts) {
     EXPECT_EQ(log.count("Kept/Deep: Probe.label: wrong type: expected string"), 1u);
 }
 
+TEST_F(BadSceneData, InstantiatingRefusesTemplateNamesThatLeaveTheTemplatesFolder) {
+    WorldOptions options;
+    options.contentDir = content.dir();
+    World world(options);
+    LogCapture log;
+    EXPECT_EQ(world.instantiate("../scenes/First", {}, Quat(1, 0, 0, 0)), nullptr);
+    EXPECT_EQ(world.find("SceneObject"), nullptr) << "the scene file outside templates/ was not read";
+    EXPECT_EQ(log.count("cannot instantiate template '../scenes/First': a template name must stay inside templates/"), 1u);
+    EXPECT_NE(world.instantiate("Crate", {}, Quat(1, 0, 0, 0)), nullptr);
+}
+
 TEST(TemplateNames, OnlyNamesInsideTheTemplatesFolderAreAccepted) {
     for (const char* good : {"suv", "vehicles/bus", "a.b", "..x", "x.."})
         EXPECT_EQ(templateNameProblem(good), "") << good;
