@@ -24,10 +24,17 @@ void EventTrigger::pointerUp(const PointerEvent& e, bool) {
     for (auto& l : upListeners_) l(e);
 }
 
+void EventTrigger::update() {
+    if (holders_.empty() || heldBindings.empty()) return;
+    if (heldSource_.empty()) heldSource_ = "EventTrigger (held) on '" + gameObject().path() + "'";
+    invokeAll(heldBindings, heldSource_);
+}
+
 void EventTrigger::registerClass(Registry& registry) {
     registry.add<EventTrigger>("EventTrigger")
         .field("pointerDown", &EventTrigger::downBindings)
         .field("drag", &EventTrigger::dragBindings)
+        .field("held", &EventTrigger::heldBindings)
         .field("pointerUp", &EventTrigger::upBindings);
 }
 

@@ -9,13 +9,15 @@
 
 namespace engine {
 
-// Raw pointer events of a widget: down, drag (every frame the pointer moved while down) and up.
-// Scene data binds operations; C++ code adds listeners that also get the pointer position.
+// Raw pointer events of a widget: down, drag (every frame the pointer moved while down), held
+// (every frame while at least one pointer is down on it, moving or not) and up. Scene data binds
+// operations; C++ code adds listeners that also get the pointer position.
 class EventTrigger : public Component, public PointerHandler {
 public:
-    // Scene fields "pointerDown", "drag" and "pointerUp".
+    // Scene fields "pointerDown", "drag", "held" and "pointerUp".
     Bindings downBindings;
     Bindings dragBindings;
+    Bindings heldBindings; // a steering arrow pressed with a still finger keeps steering
     Bindings upBindings;
 
     using Listener = std::function<void(const PointerEvent&)>;
@@ -29,6 +31,7 @@ public:
     void pointerDown(const PointerEvent& e) override;
     void pointerDrag(const PointerEvent& e) override;
     void pointerUp(const PointerEvent& e, bool over) override;
+    void update() override;
 
     static void registerClass(Registry& registry);
 
@@ -39,6 +42,7 @@ private:
     std::vector<Listener> downListeners_, dragListeners_, upListeners_;
     std::set<int> holders_;
     Vec2 lastPointer_{0, 0};
+    std::string heldSource_; // built on the first held frame, so a held frame allocates nothing
 };
 
 } // namespace engine

@@ -139,6 +139,23 @@ TEST_F(UiWidgets, EventTriggerGetsDownDragUpInOrderWithPositions) {
     EXPECT_EQ(recorder().calls, (std::vector<std::string>{"Named down", "Named drag", "Named drag", "Named up"}));
 }
 
+TEST_F(UiWidgets, EventTriggerHeldRunsEveryFrameWhileAFingerStaysDown) {
+    load(canvasScene(widget("Arrow", 400, 200, 200, 200, kImage + R"(, {"type": "EventTrigger", "fields": {
+        "held": [{"target": "Log#Recorder", "op": "Named", "arg": "held"}]}})")));
+    press({500, 300}, 1);
+    const size_t afterPress = recorder().calls.size();
+    frame();
+    frame();
+    frame();
+    EXPECT_EQ(recorder().calls.size(), afterPress + 3) << "a still finger must keep the binding running";
+    release({500, 300}, 1);
+    const size_t afterRelease = recorder().calls.size();
+    frame();
+    frame();
+    EXPECT_EQ(recorder().calls.size(), afterRelease);
+    EXPECT_GE(afterPress, 1u);
+}
+
 TEST_F(UiWidgets, TwoFingersHoldAPedalAndTurnAWheelAtOnce) {
     load(canvasScene(widget("Pedal", 1000, 50, 120, 200, kImage + R"(, {"type": "Button"})") + ", " +
                      widget("Wheel", 50, 50, 300, 300, kImage + R"(, {"type": "EventTrigger"})")));
