@@ -82,6 +82,7 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
     for (auto& j : joints)
         if (j->a == record || j->b == record) dropConstraint(*j);
     if (record->inWorld) dynamics.removeRigidBody(record->body.get());
+    forgetGround(nullptr, record->body.get());
     for (auto& c : colliders)
         if (c->body == record) {
             c->body = nullptr;
@@ -119,10 +120,23 @@ void PhysicsWorld::Impl::forgetPairs(const Collider* c) {
     touchingPairs.remove(c);
 }
 
+void PhysicsWorld::Impl::forgetGround(const Collider* collider, const btRigidBody* body) {
+    if (collider)
+        for (WheelCollider* w : wheels) WheelModel::forgetGround(*w, *collider);
+    for (auto& b : bodies)
+        for (WheelState& s : b->wheelStates)
+            if ((collider && s.groundCollider == collider) || (body && s.ground == body)) {
+                s.grounded = false;
+                s.ground = nullptr;
+                s.groundCollider = nullptr;
+            }
+}
+
 void PhysicsWorld::Impl::removeCollider(Collider& collider) {
     ColliderRecord* record = recordOf(&collider);
     if (!record) return;
     ++removals;
+    forgetGround(&collider, nullptr);
     colliderIndex.erase(&collider);
     forgetPairs(&collider);
     if (record->object && record->object->getBroadphaseHandle()) dynamics.removeCollisionObject(record->object.get());

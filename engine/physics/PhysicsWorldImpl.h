@@ -287,6 +287,8 @@ struct PhysicsWorld::Impl {
     // stay as they are (liveness is checked at each call) and are pruned when they are done.
     void forgetPairs(const Collider* c);
     void removeCollider(Collider& collider);
+    // Wheels standing on a collider or body that leaves keep no pointer to it.
+    void forgetGround(const Collider* collider, const btRigidBody* body);
     void addJoint(Joint& joint);
     void removeJoint(Joint& joint);
     void dropConstraint(JointRecord& j);

@@ -131,6 +131,12 @@ bool evenSplit(const std::vector<btVector3>& points, float mass, std::vector<flo
 
 } // namespace
 
+void WheelModel::forgetGround(WheelCollider& wheel, const Collider& ground) {
+    if (wheel.hit_.collider != &ground) return;
+    wheel.hit_ = WheelHit{};
+    wheel.grounded_ = false;
+}
+
 void WheelModel::sprungMasses(const std::vector<btVector3>& mounts, const std::vector<btVector3>& supports, float mass,
                               std::vector<float>& shares) {
     if (evenSplit(mounts, mass, shares) || supports.empty()) return;

@@ -54,6 +54,9 @@ public:
     // fewer than three) share equally. When the wheels alone cannot balance the body (a
     // trailer's wheels all behind its centre of mass), the `supports` it hangs on (a hitch)
     // join the split and carry the rest: the wheels' shares then add up to less than `mass`.
+    // The wheel's ground left the physics (disabled or destroyed): the hit reads as absent, with
+    // nothing pointing at it, until the wheel's next ray.
+    static void forgetGround(WheelCollider& wheel, const Collider& ground);
     static void sprungMasses(const std::vector<btVector3>& mounts, const std::vector<btVector3>& supports, float mass,
                              std::vector<float>& shares);
 

@@ -186,6 +186,32 @@ TEST(PhysicsWheel, TrailerRestsLevelOnItsWheelsAndItsHitch) {
     for (auto* w : truck.wheels) EXPECT_TRUE(w->isGrounded());
 }
 
+// The ground under a resting car goes at once (a crate it stood on, destroyed): its wheels hold
+// nothing of it, their ground hit reads as absent, and the world steps on.
+TEST(PhysicsWheel, GroundDestroyedUnderAWheelLeavesNoHitBehind) {
+    for (float crateMass : {0.0f, 400.0f}) {
+        SCOPED_TRACE(crateMass > 0 ? "crate with a body" : "static crate");
+        PhysicsScene scene;
+        GameObject& floor = scene.ground();
+        GameObject& crate = scene.box("crate", {0, 0.5f, 0}, {6, 1, 8}, crateMass);
+        Vehicle car = makeVehicle(scene, {0, 1.6f, 0});
+        scene.seconds(1);
+        WheelHit hit;
+        ASSERT_TRUE(car.wheels[0]->getGroundHit(hit));
+        ASSERT_EQ(hit.collider, crate.getComponent<BoxCollider>());
+        scene.world.destroyImmediate(crate);
+        for (WheelCollider* w : car.wheels) {
+            EXPECT_FALSE(w->isGrounded());
+            if (w->getGroundHit(hit)) ADD_FAILURE() << "still on '" << hit.collider->gameObject().name << "'";
+        }
+        scene.steps(1);
+        for (WheelCollider* w : car.wheels) EXPECT_FALSE(w->getGroundHit(hit)); // falling
+        scene.seconds(2);
+        ASSERT_TRUE(car.wheels[0]->getGroundHit(hit));
+        EXPECT_EQ(hit.collider, floor.getComponent<TerrainCollider>());
+    }
+}
+
 // A car on one huge flat box (a common test ground) stands level and drives straight.
 TEST(PhysicsWheel, CarStandsLevelAndDrivesStraightOnAHugeBox) {
     PhysicsScene scene;
