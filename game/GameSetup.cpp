@@ -5,6 +5,7 @@
 #include "game/cameras/SmoothFollow.h"
 #include "game/cameras/dragable.h"
 #include "game/cargo/AwardTrigger.h"
+#include "game/cargo/CargoMapBuilder.h"
 #include "game/cargo/FinishTrigger.h"
 #include "game/cargo/Item.h"
 #include "game/cargo/ItemManager.h"
@@ -46,6 +47,7 @@ void registerGameComponents(engine::Registry& registry) {
     GamePlay::registerClass(registry);
     changecontrol::registerClass(registry);
     RouteMapBuilder::registerClass(registry);
+    CargoMapBuilder::registerClass(registry);
     Truckselect::registerClass(registry);
     LevelSelection::registerClass(registry);
     truckSlect::registerClass(registry);

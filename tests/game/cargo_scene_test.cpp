@@ -1,0 +1,305 @@
+// The cargo play scenes as a player gets them: "MainLevel" by day and "MainLevelNight", loaded
+// from the real content with the real engine systems (headless), the follow camera's one reload
+// included.
+#include "app/Game.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/render/Light.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/cameras/CameraMove.h"
+#include "game/cameras/SmoothFollow.h"
+#include "game/cargo/AwardTrigger.h"
+#include "game/cargo/CargoMapBuilder.h"
+#include "game/cargo/CargoMapData.h"
+#include "game/cargo/FinishTrigger.h"
+#include "game/cargo/Item.h"
+#include "game/cargo/ItemManager.h"
+#include "game/cargo/ItemTrigger.h"
+#include "game/menus/LevelLoader.h"
+#include "game/menus/saved_state.h"
+#include "game/route/Pause.h"
+#include "game/vehicle/CameraSwitch.h"
+#include "game/vehicle/ColorLoader.h"
+#include "game/vehicle/InputSystem.h"
+#include "game/vehicle/SteeringWheel.h"
+#include "game/vehicle/VehicleController2017.h"
+#include "game/vehicle/VehicleHorn.h"
+#include "game/vehicle/VehicleSpawner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace engine;
+namespace cm = game::cargo_map;
+
+namespace {
+
+constexpr const char* kDay = "MainLevel";
+constexpr const char* kNight = "MainLevelNight";
+
+std::unique_ptr<World> cargoWorld(int level, int truck) {
+    app::Options options;
+    options.headless = true;
+    options.prefsPath = ":memory:";
+    options.seed = 7;
+    auto world = app::makeWorld(options);
+    world->prefs().setInt(game::saved_state::kLevelID, level);
+    world->prefs().setInt(game::saved_state::kTruckID, truck);
+    return world;
+}
+
+// Warnings and errors logged while it lives.
+class Problems {
+public:
+    Problems() : previous_(Log::setSink([this](LogLevel level, const std::string& line) {
+                     if (level >= LogLevel::Warning) lines_.push_back(line);
+                 })) {}
+    ~Problems() { Log::setSink(previous_); }
+    const std::vector<std::string>& lines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+    Log::Sink previous_;
+};
+
+// Loads a play scene and runs past the follow camera's one reload, into the scene as played.
+void enter(World& world, const char* scene) {
+    ASSERT_TRUE(world.loadSceneNow(scene));
+    const uint64_t loads = world.sceneLoadCount();
+    for (int frame = 0; frame < 10 && world.sceneLoadCount() == loads; ++frame) world.runFrames(1);
+    ASSERT_EQ(world.sceneLoadCount(), loads + 1) << "the follow camera reloads the scene once";
+    world.runFrames(3);
+}
+
+GameObject& sceneRoot(World& world) {
+    for (GameObject* root : world.rootObjects())
+        if (root->name == "CargoLevel") return *root;
+    throw std::runtime_error("no CargoLevel");
+}
+
+GameObject* levelRoot(World& world, size_t level) {
+    // The chosen one has been made a root of the scene; the rest wait under Levels.
+    const std::string name = "Level" + std::to_string(level + 1);
+    for (GameObject* root : world.rootObjects())
+        if (root->name == name) return root;
+    return sceneRoot(world).findChild("Levels/" + name);
+}
+
+Vec3 onTruck(const GameObject& truck, Vec3 world) {
+    return glm::inverse(truck.transform().rotation()) * (world - truck.transform().position());
+}
+
+// Cargo that still lies on the bed: between the rails, above the bed, behind the cab.
+int cargoOnBed(const GameObject& truck, const std::vector<GameObject*>& cargo) {
+    int count = 0;
+    for (const GameObject* item : cargo) {
+        const Vec3 at = onTruck(truck, item->transform().position());
+        count += std::abs(at.x) < 1.3f && at.y > 1.2f && at.y < 3.8f && at.z > -4.6f && at.z < 2.2f;
+    }
+    return count;
+}
+
+TEST(CargoPlayScene, DayAndNightLoadCleanWithEveryReferenceWired) {
+    for (const char* scene : {kDay, kNight}) {
+        SCOPED_TRACE(scene);
+        const bool night = std::string(scene) == kNight;
+        auto world = cargoWorld(0, 0);
+        Problems problems;
+        enter(*world, scene);
+        world->runFrames(30);
+        for (const auto& line : problems.lines()) ADD_FAILURE() << line;
+
+        GameObject* truck = world->findWithTag("Player");
+        ASSERT_NE(truck, nullptr);
+        auto* controller = truck->getComponent<game::VehicleController2017>();
+        auto* input = world->findObjectOfType<game::InputSystem>();
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input->controller.get(), controller) << "InputSystem found the truck";
+        EXPECT_NE(input->hornComponent.get(), nullptr);
+        EXPECT_NE(input->steeringWheel.get(), nullptr);
+        EXPECT_NE(input->arrowKeys.get(), nullptr);
+        EXPECT_NE(input->sWheel.get(), nullptr);
+
+        auto* run = world->findObjectOfType<game::ItemManager>();
+        ASSERT_EQ(world->findObjectsOfType<game::ItemManager>().size(), 1u);
+        GameObject& root = sceneRoot(*world);
+        EXPECT_EQ(run->finishMenu.get(), root.findChild("Canvas/OutOfFuelPanel"));
+        for (const auto* text : {run->ScoreText.get(), run->FinishMenuText.get(), run->FuelText.get(), run->timerText.get(),
+                                 run->bestTime.get(), run->currentTime.get()})
+            EXPECT_NE(text, nullptr);
+        ASSERT_NE(run->FuelSlider.get(), nullptr);
+        EXPECT_EQ(run->FuelSlider->maxValue, 100);
+        EXPECT_NE(run->Alarm.get(), nullptr);
+
+        auto* pause = world->findObjectOfType<game::Pause>();
+        ASSERT_NE(pause, nullptr);
+        EXPECT_EQ(pause->PauseMenu.get(), root.findChild("Canvas/PausePanel"));
+        EXPECT_NE(pause->ScoreText.get(), nullptr);
+        auto* finish = levelRoot(*world, 0)->getComponentInChildren<game::FinishTrigger>();
+        ASSERT_NE(finish, nullptr);
+        EXPECT_EQ(finish->FinishMenu.get(), root.findChild("Canvas/FinishPanel"));
+        for (const char* panel : {"Canvas/PausePanel", "Canvas/OutOfFuelPanel", "Canvas/FinishPanel"})
+            EXPECT_FALSE(root.findChild(panel)->activeSelf()) << panel;
+
+        // The follow camera is the main camera; the orbit rig is the switch's second.
+        auto* cameras = world->findObjectOfType<game::CameraSwitch>();
+        ASSERT_NE(cameras, nullptr);
+        ASSERT_EQ(cameras->cameras.size(), 2u);
+        EXPECT_EQ(cameras->cameras[0].get(), world->find("Main Camera"));
+        EXPECT_EQ(cameras->cameras[1].get(), root.findChild("Camera-4-Orbit"));
+        EXPECT_NE(root.findChild("Camera-4-Orbit")->getComponent<game::CameraMove>(), nullptr);
+        auto* follow = world->find("Main Camera")->getComponent<game::SmoothFollow>();
+        ASSERT_NE(follow, nullptr);
+        EXPECT_EQ(follow->target.get(), truck);
+
+        // By night the head lamps burn and street lamps light the way; by day neither.
+        std::vector<Light*> lamps;
+        levelRoot(*world, 0)->getComponentsInChildren(lamps);
+        std::vector<Light*> truckLights;
+        truck->getComponentsInChildren(truckLights, true);
+        int headLamps = 0;
+        for (Light* light : truckLights)
+            if (light->gameObject().name.rfind(game::CargoMapBuilder::kHeadLampName, 0) == 0) {
+                ++headLamps;
+                EXPECT_EQ(light->isActiveAndEnabled(), night);
+            }
+        EXPECT_EQ(headLamps, 2);
+        if (night) EXPECT_GT(lamps.size(), 10u);
+        else EXPECT_EQ(lamps.size(), 1u) << "only the finish marker's light";
+    }
+}
+
+TEST(CargoPlayScene, LevelIdActivatesExactlyItsRootWithItsTriggers) {
+    for (size_t level : {size_t(0), size_t(4), cm::cargoLevels().size() - 1}) {
+        SCOPED_TRACE("LevelID " + std::to_string(level));
+        auto world = cargoWorld(static_cast<int>(level), 0);
+        enter(*world, kDay);
+        auto* loader = world->findObjectOfType<game::LevelLoader>();
+        ASSERT_NE(loader, nullptr);
+        ASSERT_EQ(loader->Levels.size(), cm::cargoLevels().size());
+        for (size_t other = 0; other < loader->Levels.size(); ++other) {
+            GameObject* root = levelRoot(*world, other);
+            ASSERT_NE(root, nullptr);
+            EXPECT_EQ(root->activeSelf(), other == level) << "level root " << other;
+            EXPECT_EQ(root->parent() == nullptr, other == level) << "level root " << other;
+        }
+        GameObject& root = *levelRoot(*world, level);
+        const cm::CargoLevel& data = cm::cargoLevels()[level];
+        std::vector<game::ItemTrigger*> stations;
+        root.getComponentsInChildren(stations);
+        std::vector<game::AwardTrigger*> pickups;
+        root.getComponentsInChildren(pickups);
+        std::vector<game::FinishTrigger*> finishes;
+        root.getComponentsInChildren(finishes);
+        EXPECT_EQ(stations.size(), data.stations.size());
+        EXPECT_EQ(pickups.size(), data.coins.size() + data.fuel.size());
+        const auto fuelCans = std::count_if(pickups.begin(), pickups.end(),
+                                            [](auto* p) { return p->itemType == game::AwardItem::FualAward; });
+        EXPECT_EQ(static_cast<size_t>(fuelCans), data.fuel.size());
+        ASSERT_EQ(finishes.size(), 1u);
+        EXPECT_EQ(finishes[0]->AwardedScore, data.award);
+        // Every one a static trigger box the truck can drive into.
+        std::vector<Component*> zones(stations.begin(), stations.end());
+        zones.insert(zones.end(), pickups.begin(), pickups.end());
+        zones.push_back(finishes[0]);
+        for (Component* zone : zones) {
+            auto* box = zone->getComponent<BoxCollider>();
+            ASSERT_NE(box, nullptr) << zone->gameObject().name;
+            EXPECT_TRUE(box->isTrigger);
+            EXPECT_EQ(box->attachedRigidbody(), nullptr);
+            EXPECT_GE(box->size.y, 2.4f) << "tall enough for the truck's body";
+        }
+    }
+}
+
+TEST(CargoPlayScene, EachTruckRestsOnItsWheelsAtTheDepotWithItsCargoOnTheBed) {
+    const cm::Depot depot = cm::depot();
+    for (int truckId = 0; truckId < 3; ++truckId) {
+        SCOPED_TRACE("TruckID " + std::to_string(truckId));
+        auto world = cargoWorld(0, truckId);
+        enter(*world, kDay);
+        world->runFrames(180);
+        GameObject* truck = world->findWithTag("Player");
+        ASSERT_NE(truck, nullptr);
+        EXPECT_EQ(truck->getComponent<game::ColorLoader>()->CarID, std::to_string(truckId));
+        const Vec3 at = truck->transform().position();
+        EXPECT_LT(glm::length(Vec2(at.x - depot.position.x, at.z - depot.position.z)), 0.3f);
+        EXPECT_NEAR(at.y, depot.position.y, 0.1f);
+        EXPECT_GT(truck->transform().up().y, 0.999f);
+        EXPECT_LT(glm::length(truck->getComponent<Rigidbody>()->velocity()), 0.05f);
+        auto* controller = truck->getComponent<game::VehicleController2017>();
+        ASSERT_EQ(controller->Wheel_Colliders.size(), 6u);
+        for (const auto& wheel : controller->Wheel_Colliders) EXPECT_TRUE(wheel->isGrounded());
+
+        // Its cargo: free bodies of their own, all still on the bed.
+        const std::vector<GameObject*> cargo = world->findAllWithTag("Item");
+        EXPECT_GE(cargo.size(), 8u);
+        for (GameObject* item : cargo) {
+            EXPECT_EQ(item->parent(), nullptr) << item->name;
+            ASSERT_NE(item->getComponent<game::Item>(), nullptr);
+            EXPECT_FALSE(item->getComponent<Rigidbody>()->isKinematic);
+        }
+        EXPECT_EQ(cargoOnBed(*truck, cargo), static_cast<int>(cargo.size()));
+    }
+}
+
+// Driven through InputSystem's keyboard axes along the straight trunk from the depot: a steady
+// run keeps every piece, a swerve at speed throws some off.
+class CargoDrive {
+public:
+    explicit CargoDrive(World& world) : world_(world), input_(*world.system<Input>()), truck_(*world.findWithTag("Player")) {}
+
+    GameObject& truck() { return truck_; }
+    float speed() const { return glm::length(truck_.getComponent<Rigidbody>()->velocity()); }
+
+    // Holds the heading north (straight up the trunk), or the steer given, for `seconds`.
+    template <class Pedal>
+    void drive(float seconds, Pedal pedal, float steer = NAN) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+            const Vec3 forward = truck_.transform().forward();
+            const float heading = glm::degrees(std::atan2(forward.x, forward.z));
+            input_.injectAxis("Horizontal", std::isnan(steer) ? std::clamp(-heading * 0.15f, -1.0f, 1.0f) : steer);
+            input_.injectAxis("Vertical", pedal(speed()));
+            world_.runFrames(1);
+        }
+    }
+
+private:
+    World& world_;
+    Input& input_;
+    GameObject& truck_;
+};
+
+TEST(CargoPlayScene, CargoStaysOnASteadyRunAndFallsOffInASwerve) {
+    auto world = cargoWorld(0, 0);
+    enter(*world, kDay);
+    world->runFrames(60);
+    CargoDrive drive(*world);
+    const std::vector<GameObject*> cargo = world->findAllWithTag("Item");
+    const auto holdAt = [](float target) { return [target](float v) { return v < target ? 1.0f : 0.0f; }; };
+
+    drive.drive(9, holdAt(9));
+    EXPECT_GT(drive.speed(), 7);
+    EXPECT_EQ(cargoOnBed(drive.truck(), cargo), static_cast<int>(cargo.size())) << "a steady run keeps it all";
+
+    drive.drive(8, holdAt(16));
+    EXPECT_GT(drive.speed(), 14);
+    drive.drive(1, holdAt(16), 1);
+    drive.drive(1, holdAt(16), -1);
+    drive.drive(4, [](float) { return -1.0f; }, 0);
+    EXPECT_LT(cargoOnBed(drive.truck(), cargo), static_cast<int>(cargo.size())) << "a swerve at speed throws cargo off";
+}
+
+} // namespace
