@@ -11,6 +11,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Light.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/cameras/CameraMove.h"
@@ -300,6 +301,26 @@ TEST(CargoPlayScene, CargoStaysOnASteadyRunAndFallsOffInASwerve) {
     drive.drive(1, holdAt(16), -1);
     drive.drive(4, [](float) { return -1.0f; }, 0);
     EXPECT_LT(cargoOnBed(drive.truck(), cargo), static_cast<int>(cargo.size())) << "a swerve at speed throws cargo off";
+}
+
+// Until the cargo menus exist, the main menu's cargo button opens the play scene at the level
+// stored last.
+TEST(CargoPlayScene, MainMenuCargoButtonOpensTheStoredLevel) {
+    auto world = cargoWorld(3, 0);
+    ASSERT_TRUE(world->loadSceneNow("MainMenu"));
+    world->runFrames(3);
+    GameObject* button = world->find("Canvas/Cargo");
+    ASSERT_NE(button, nullptr);
+    const Vec2 at = world->system<UiSystem>()->screenCenter(*button);
+    auto& input = *world->system<Input>();
+    input.injectTouch(1, TouchPhase::Began, at);
+    world->runFrames(1);
+    input.injectTouch(1, TouchPhase::Ended, at);
+    for (int frame = 0; frame < 10 && world->activeSceneName() != kDay; ++frame) world->runFrames(1);
+    ASSERT_EQ(world->activeSceneName(), kDay);
+    world->runFrames(5);
+    EXPECT_TRUE(levelRoot(*world, 3)->activeInHierarchy());
+    EXPECT_FALSE(levelRoot(*world, 0)->activeSelf());
 }
 
 } // namespace

@@ -68,7 +68,7 @@ TEST(MenusScenes, EachMenuSceneLoadsCleanlyWithTheButtonsTheMenusNeed) {
     std::vector<std::string> levelOps = {"Back"};
     for (int n = 1; n <= 12; ++n) levelOps.push_back("Level" + std::to_string(n));
     const Case cases[] = {
-        {"MainMenu", {"Play", "changemusic", "more", "Exit"}},
+        {"MainMenu", {"Play", "changemusic", "more", "Exit", "LoadLevel"}},
         {"selecttruck", {"Previous", "Next", "Select", "Mode_1", "Mode_2", "MainMenu"}},
         {"Level Selection", levelOps},
     };
