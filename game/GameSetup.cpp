@@ -34,7 +34,10 @@
 #include "game/vehicle/FlareLookAt.h"
 #include "game/vehicle/InputSystem.h"
 #include "game/vehicle/SteeringWheel.h"
+#include "game/vehicle/Trailer.h"
+#include "game/vehicle/TruckAudio.h"
 #include "game/vehicle/TruckController.h"
+#include "game/vehicle/TruckInput.h"
 #include "game/vehicle/UpgradeLoader.h"
 #include "game/vehicle/VehicleAudio2017.h"
 #include "game/vehicle/VehicleController2017.h"
@@ -60,6 +63,9 @@ void registerGameComponents(engine::Registry& registry) {
     music::registerClass(registry);
     MainUtility::registerClass(registry);
     TruckController::registerClass(registry);
+    TruckAudio::registerClass(registry);
+    Trailer::registerClass(registry);
+    TruckInput::registerClass(registry);
     VehicleController2017::registerClass(registry);
     VehicleAudio2017::registerClass(registry);
     InputSystem::registerClass(registry);

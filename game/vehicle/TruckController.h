@@ -26,9 +26,11 @@ class TruckAudio;
 // The cargo-mode truck with a 20-gear automatic box: steer, motor and brake inputs become
 // torques and steer angles on four wheel colliders (0, 1 steered front; 2, 3 driven and braked
 // rear), plus an optional second rear axle whose meshes only follow their colliders. Revs feed
-// the engine sound. The drive work runs every physics step.
+// the engine sound. The drive work runs every physics step; speed and direction of travel are
+// measured every frame.
 //
-// Speeds are miles per hour; torques N·m per wheel; angles degrees.
+// Speeds are miles per hour (the steering limit alone divides metres per second by MaxSpeed);
+// torques N·m per wheel; angles degrees.
 class TruckController : public engine::Component, private platform::GearboxHost {
 public:
     using WheelRef = engine::Ref<engine::WheelCollider>;
@@ -78,8 +80,10 @@ public:
     void Move(float steer, float throttle, float brake);
     // The keyboard as a control scheme ("Horizontal", "Vertical", Space).
     void InputKeyboard();
-    // The same gate as Move and InputKeyboard, from a filled driver-input record: the brake
-    // request (0..1) scales brakePower, and the handbrake is the held brake that Engine applies.
+    // The same gate as Move, from a filled driver-input record; InputKeyboard fills one from
+    // the keys. The truck has one brake, on the rear wheels: a brake request (0..1, the hand
+    // brake counting as 1) scales brakePower and holds the brake, which Engine applies only
+    // while it is held.
     void drive(const platform::DriverInput& input);
 
     static float CurveFactor(float factor);
@@ -101,6 +105,12 @@ public:
     static void registerClass(engine::Registry& registry);
 
 private:
+    engine::WheelCollider& wheel(int index) const;
+    float ratioOfCurrentGear() const;
+    void switchFrontLight();
+    void turnSteeringWheel();
+    void measureSpeed();
+
     bool brakeHeld_ = false; // the held brake (Space) as the last driver input had it
 
     // The automatic box's view of this truck.
