@@ -64,8 +64,7 @@ public:
         flat->resize(65, {4000, 0, 4000});
         ground.addComponent<TerrainCollider>().heightfield = flat;
 
-        rig_ = options.withTrailer ? world_.instantiate(kTemplate, options.at, Quat(1, 0, 0, 0)) : truckAlone(options.at);
-        if (!rig_) throw std::runtime_error("the template did not load");
+        instantiate(options.withTrailer, options.at);
         // The joint holds the two as they stand before the first step.
         if (options.withTrailer) hitchInTruck_ = truck().transform().inverseTransformPoint(hitchOnTrailer());
         if (options.prepare) options.prepare(*this);
@@ -127,13 +126,21 @@ private:
         return options;
     }
 
-    // The template less its trailer; its brake lamps, which ride on the trailer, move to the
-    // truck's tail.
-    GameObject* truckAlone(Vec3 at) {
+    // The template as it stands (any problem loading it fails the test), or less its trailer:
+    // then its brake lamps, which ride on the trailer, move to the truck's tail.
+    void instantiate(bool withTrailer, Vec3 at) {
+        const std::string file = content_.dir() + "/templates/" + kTemplate + ".json";
         std::string error;
-        auto data = parseJsonFile(content_.dir() + "/templates/" + kTemplate + ".json", &error);
+        auto data = parseJsonFile(file, &error);
         if (!data) throw std::runtime_error(error);
-        nlohmann::json& parts = (*data)["objects"][0]["children"];
+        if (!withTrailer) dropTrailer(*data);
+        Pose pose{at, Quat(1, 0, 0, 0)};
+        LoadReport report = instantiateData(world_, *data, file, nullptr, &pose);
+        if (!report.problems.empty()) throw std::runtime_error(report.problems.front());
+        if (report.roots.size() != 1) throw std::runtime_error("the template should hold one root");
+    }
+    static void dropTrailer(nlohmann::json& data) {
+        nlohmann::json& parts = data["objects"][0]["children"];
         for (auto it = parts.begin(); it != parts.end();)
             it = (*it)["name"] == "Trailer" ? parts.erase(it) : it + 1;
         nlohmann::json& truck = parts[0];
@@ -143,15 +150,10 @@ private:
         for (auto& component : truck["components"])
             if (component["type"] == "TruckController")
                 component["fields"]["backLights"] = {"TrailerTruck/Truck/TailLamps/L#Light", "TrailerTruck/Truck/TailLamps/R#Light"};
-        Pose pose{at, Quat(1, 0, 0, 0)};
-        LoadReport report = instantiateData(world_, *data, "truck alone", nullptr, &pose);
-        if (!report.problems.empty()) throw std::runtime_error(report.problems.front());
-        return report.roots.empty() ? nullptr : report.roots.front();
     }
 
     testsupport::TempContent content_;
     World world_;
-    GameObject* rig_ = nullptr;
     Vec3 hitchInTruck_{0, 0, 0};
 };
 

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/ui/UiSystem.h"
 #include "game/route/Pause.h"
 #include "game/vehicle/CameraSwitch.h"
 #include "game/vehicle/VehicleHorn.h"
@@ -155,6 +156,54 @@ TEST(TruckInput, KeysCycleTheCamerasSoundTheHornAndPause) {
     press(Key::Escape);
     EXPECT_TRUE(yard.object("PauseMenu").activeSelf());
     EXPECT_EQ(yard.world().time().timeScale(), 0);
+}
+
+// The play scene's own control object drives the truck, its brake and camera buttons bound to
+// TruckInput by name; the template's keyboard driver stands aside.
+const char* kButtons = R"([
+  {"name": "Main Camera", "components": [{"type": "Camera"}]},
+  {"name": "Chase", "active": false, "components": [{"type": "Camera"}]},
+  {"name": "Cameras", "components": [{"type": "CameraSwitch", "fields": {"cameras": ["Chase", "Chase"]}}]},
+  {"name": "Driver", "components": [{"type": "TruckInput"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Brake", "components": [
+      {"type": "UiRect", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                                    "anchoredPosition": [1100, 40], "sizeDelta": [120, 160]}},
+      {"type": "Image", "fields": {"sprite": "pedal"}},
+      {"type": "EventTrigger", "fields": {
+        "pointerDown": [{"target": "Driver#TruckInput", "op": "Brake"}],
+        "pointerUp": [{"target": "Driver#TruckInput", "op": "Throttle_Brake_Ralease"}]}}]},
+    {"name": "Camera", "components": [
+      {"type": "UiRect", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                                    "anchoredPosition": [1100, 560], "sizeDelta": [120, 120]}},
+      {"type": "Image", "fields": {"sprite": "arrow_up"}},
+      {"type": "Button", "fields": {"onClick": [{"target": "Driver#TruckInput", "op": "ChangeCamera"}]}}]}]}
+])";
+
+TEST(TruckInput, OnScreenBrakeAndCameraButtons) {
+    TrailerTruckYard::Options options;
+    options.sceneObjects = kButtons;
+    options.prepare = [](TrailerTruckYard& yard) { yard.controls().setActive(false); };
+    TrailerTruckYard yard(options);
+    game::TruckInput& driver = *yard.object("Driver").getComponent<game::TruckInput>();
+    ASSERT_TRUE(driver.started);
+    auto touch = [&](engine::TouchPhase phase, const std::string& button) {
+        yard.input().injectTouch(1, phase, yard.world().system<engine::UiSystem>()->screenCenter(yard.object(button)));
+        yard.run(TrailerTruckYard::kFrame);
+    };
+    touch(engine::TouchPhase::Began, "Canvas/Brake");
+    EXPECT_EQ(driver.ThrottleInput, -1);
+    EXPECT_EQ(lampsOf(yard.controller()).light, 1);
+    EXPECT_FLOAT_EQ(lampsOf(yard.controller()).material, 0.1f);
+    touch(engine::TouchPhase::Ended, "Canvas/Brake");
+    EXPECT_EQ(driver.ThrottleInput, 0);
+    EXPECT_EQ(lampsOf(yard.controller()).light, 0);
+    EXPECT_EQ(lampsOf(yard.controller()).material, 0);
+
+    touch(engine::TouchPhase::Began, "Canvas/Camera");
+    touch(engine::TouchPhase::Ended, "Canvas/Camera");
+    EXPECT_EQ(yard.object("Cameras").getComponent<game::CameraSwitch>()->currentCamera, 1);
+    EXPECT_TRUE(yard.object("Chase").activeSelf());
 }
 
 } // namespace
