@@ -66,34 +66,10 @@ void RouteBot::finish() {
 
 // ---------------------------------------------------------------- menus
 
-engine::Button* RouteBot::buttonFor(engine::World& world, const std::string& op) const {
-    for (engine::Button* button : world.findObjectsOfType<engine::Button>())
-        for (const engine::Binding& binding : button->onClick)
-            if (binding.op == op) return button;
-    return nullptr;
-}
-
-bool RouteBot::press(engine::World& world, const std::string& op) {
-    engine::Button* button = buttonFor(world, op);
-    auto* ui = world.system<engine::UiSystem>();
-    auto* input = world.system<engine::Input>();
-    if (!button || !ui || !input) return false;
-    const Vec2 at = ui->screenCenter(button->gameObject());
-    input->injectMouseMove(at);
-    input->injectMouseButton(0, true);
-    releaseAt_ = at;
-    return true;
-}
-
 void RouteBot::step(engine::World& world) {
     auto* input = world.system<engine::Input>();
     if (!input) return fail("no input system");
-    if (releaseAt_) {
-        input->injectMouseMove(*releaseAt_);
-        input->injectMouseButton(0, false);
-        releaseAt_.reset();
-        return;
-    }
+    if (finger_.lift(world)) return;
     if (world.sceneLoadCount() != seenLoads_) {
         seenLoads_ = world.sceneLoadCount();
         settle_ = world.activeSceneName() == kPlayScene ? 1 : kMenuSettleFrames;
@@ -113,14 +89,14 @@ void RouteBot::step(engine::World& world) {
             say("route: opened level " + std::to_string(onlyLevel_) + " in the store (\"" +
                 game::saved_state::levelslideKey(onlyLevel_) + "\" = \"unlocked\") to play it alone");
         }
-        if (!press(world, "Play")) return fail("no Play button in the main menu");
+        if (!finger_.tap(world, "Play")) return fail("no Play button in the main menu");
         phase_ = Phase::VehicleMenu;
     } else if (phase_ == Phase::VehicleMenu && scene == kVehicleMenu) {
-        if (!press(world, "Select")) return fail("no Select button in the vehicle menu");
+        if (!finger_.tap(world, "Select")) return fail("no Select button in the vehicle menu");
         phase_ = Phase::RoadMenu;
         settle_ = 10;
     } else if (phase_ == Phase::RoadMenu && scene == kVehicleMenu) {
-        if (!press(world, "Mode_1")) return fail("no Mode_1 button in the vehicle menu");
+        if (!finger_.tap(world, "Mode_1")) return fail("no Mode_1 button in the vehicle menu");
         phase_ = Phase::LevelMenu;
     } else if (phase_ == Phase::LevelMenu && scene == kLevelMenu) {
         levelMenu(world);
@@ -129,7 +105,7 @@ void RouteBot::step(engine::World& world) {
     } else if (phase_ == Phase::Driving && scene == kPlayScene) {
         drive(world);
     } else if (phase_ == Phase::Delivered && scene == kPlayScene) {
-        if (!press(world, "Next")) return fail("no Next button on the level-complete panel");
+        if (!finger_.tap(world, "Next")) return fail("no Next button on the level-complete panel");
         phase_ = Phase::LevelMenu;
         reportPending_ = true;
     }
@@ -137,7 +113,7 @@ void RouteBot::step(engine::World& world) {
 
 void RouteBot::levelMenu(engine::World& world) {
     auto usable = [&](int level) {
-        engine::Button* b = buttonFor(world, "Level" + std::to_string(level));
+        engine::Button* b = ScreenTapper::find(world, "Level" + std::to_string(level));
         return b && b->interactable;
     };
     if (reportPending_) {
@@ -151,11 +127,11 @@ void RouteBot::levelMenu(engine::World& world) {
         if (onlyLevel_ || level_ == 12) return finish();
         ++level_;
     }
-    if (!buttonFor(world, "Level" + std::to_string(level_))) return fail("no button for the level");
+    if (!ScreenTapper::find(world, "Level" + std::to_string(level_))) return fail("no button for the level");
     if (!usable(level_)) return fail("its button is locked");
     if (level_ < 12 && usable(level_ + 1))
         return fail("level " + std::to_string(level_ + 1) + " was open before this one was completed");
-    press(world, "Level" + std::to_string(level_));
+    finger_.tap(world, "Level" + std::to_string(level_));
     phase_ = Phase::WaitForPlay;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/Bot.h"
+#include "app/ScreenTapper.h"
 #include "engine/core/MathTypes.h"
 #include "game/route/RouteMapGeometry.h"
 
@@ -8,7 +9,6 @@
 #include <vector>
 
 namespace engine {
-class Button;
 class GameObject;
 class Input;
 class World;
@@ -46,8 +46,6 @@ private:
     void finish();
 
     // Menus.
-    engine::Button* buttonFor(engine::World& world, const std::string& op) const;
-    bool press(engine::World& world, const std::string& op);
     void levelMenu(engine::World& world);
 
     // Driving.
@@ -68,7 +66,7 @@ private:
     int settle_ = 0;              // frames to wait before the next menu action
     Phase watchedPhase_ = Phase::MainMenu;
     int idleFrames_ = 0;          // frames spent in the same phase
-    std::optional<engine::Vec2> releaseAt_; // a pointer to lift next frame
+    ScreenTapper finger_;
     bool reportPending_ = false;            // a level was completed; report it from the level menu
 
     game::route_map::RouteNetwork network_;

@@ -1,0 +1,152 @@
+// The cargo bot on the real play scene, headless: what it says about a run follows what really
+// happened to the run. Each case spoils the run in one way once the bot has set off; the bot
+// then leaves by the panels back to the main menu.
+#include "app/Bot.h"
+#include "app/CargoBot.h"
+#include "app/Game.h"
+#include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/cargo/ItemManager.h"
+#include "game/menus/saved_state.h"
+#include "game/menus/scene_names.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Vec3;
+
+struct BotRun {
+    std::vector<std::string> lines;
+    int exitCode = -1;
+    bool spoiled = false;
+};
+
+// A world on the game's own content and a fresh store of its own.
+std::unique_ptr<engine::World> freshWorld(const std::string& store) {
+    std::filesystem::remove(store);
+    app::Options options;
+    options.headless = true;
+    options.prefsPath = store;
+    auto world = app::makeWorld(options);
+    world->loadSceneNow(game::scene_names::kMainMenu);
+    return world;
+}
+
+std::string storeFile() {
+    return testing::TempDir() + "/cargo-bot-" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".sqlite";
+}
+
+// Plays level 1 with the first truck from the main menu; `spoil` runs once, as soon as the
+// truck is under way.
+BotRun play(const std::function<void(engine::World&)>& spoil, int mostFrames) {
+    BotRun run;
+    const std::string store = storeFile();
+    auto world = freshWorld(store);
+    app::CargoBot bot(1, 1, [&](const std::string& line) { run.lines.push_back(line); });
+    for (int frame = 0; frame < mostFrames && !bot.finished(); ++frame) {
+        bot.step(*world);
+        auto* truck = world->findWithTag(game::scene_names::kPlayerTag);
+        auto* body = truck ? truck->getComponent<engine::Rigidbody>() : nullptr;
+        if (!run.spoiled && body && glm::length(body->velocity()) > 3) {
+            spoil(*world);
+            run.spoiled = true;
+        }
+        world->frame(1.0f / 60);
+    }
+    run.exitCode = bot.finished() ? bot.exitCode() : -1;
+    world.reset();
+    std::filesystem::remove(store);
+    return run;
+}
+
+engine::GameObject& truck(engine::World& world) { return *world.findWithTag(game::scene_names::kPlayerTag); }
+
+TEST(CargoBot, SaysWhyARunFailed) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::World&)> spoil;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"the tank emptied", [](engine::World& w) { w.findObjectOfType<game::ItemManager>()->TotalFuel = 0; }, "out of fuel at "},
+        {"the truck held fast", [](engine::World& w) { truck(w).getComponent<engine::Rigidbody>()->isKinematic = true; }, "stuck at "},
+        {"the truck thrown on its roof",
+         [](engine::World& w) {
+             engine::Transform& t = truck(w).transform();
+             t.setPosition(t.position() + Vec3(0, 3, 0));
+             t.setRotation(t.rotation() * engine::angleAxis(180, {0, 0, 1}));
+         },
+         "flipped at "},
+        {"the cargo left by the road",
+         [](engine::World& w) {
+             const Vec3 aside = truck(w).transform().position() + truck(w).transform().right() * 12.0f;
+             for (engine::GameObject* item : w.findAllWithTag(game::scene_names::kItemTag)) item->transform().setPosition(aside + Vec3(0, 1, 0));
+         },
+         "lost all cargo at "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BotRun run = play(c.spoil, 60 * 60);
+        ASSERT_TRUE(run.spoiled) << "the truck never got going";
+        EXPECT_EQ(run.exitCode, 1);
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_EQ(run.lines.front().rfind(std::string("cargo level 1: failed (") + c.reason, 0), 0u) << run.lines.front();
+        // Back in the main menu by the panels' own Exit, it counts the run.
+        EXPECT_EQ(run.lines.back(), "cargo: 0 of 1 levels finished");
+    }
+}
+
+TEST(CargoBot, ChoosesTheLevelAndTruckInTheStore) {
+    // Only as far as the play scene: the choice is in the store by then.
+    const std::string store = storeFile();
+    auto world = freshWorld(store);
+    std::string error;
+    auto bot = app::makeBot("cargo:4:2", error);
+    ASSERT_TRUE(bot) << error;
+    for (int frame = 0; frame < 200 && world->activeSceneName() != game::scene_names::kCargoPlay; ++frame) {
+        bot->step(*world);
+        world->frame(1.0f / 60);
+    }
+    EXPECT_EQ(world->activeSceneName(), game::scene_names::kCargoPlay);
+    EXPECT_EQ(world->prefs().getInt(game::saved_state::kLevelID), 3);
+    EXPECT_EQ(world->prefs().getInt(game::saved_state::kTruckID), 1);
+    EXPECT_EQ(world->prefs().getInt(game::saved_state::truckKey(1)), game::saved_state::kOn);
+    world.reset();
+    std::filesystem::remove(store);
+}
+
+TEST(CargoBot, PlansOutsideTheirRangeAreRefusedSayingWhy) {
+    struct Case {
+        const char* plan;
+        const char* fragment;
+    };
+    const std::string levels = "cargo level must be 1 to " + std::to_string(app::CargoBot::levelCount());
+    const Case cases[] = {
+        {"cargo:0", levels.c_str()},
+        {"cargo:99", levels.c_str()},
+        {"cargo:x", levels.c_str()},
+        {"cargo:", levels.c_str()},
+        {"cargo::2", levels.c_str()},
+        {"cargo:1:0", "cargo truck must be a number from 1, not '0'"},
+        {"cargo:1:", "cargo truck must be a number from 1"},
+        {"cargo:1:2:3", "cargo truck must be a number from 1, not '2:3'"},
+        {"cargoes", "unknown autoplay plan 'cargoes'"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(app::makeBot(c.plan, error)) << c.plan;
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << c.plan << ": " << error;
+    }
+    std::string error;
+    const std::string last = "cargo:" + std::to_string(app::CargoBot::levelCount()) + ":3";
+    for (const std::string& plan : {std::string("cargo"), std::string("cargo:1"), last})
+        EXPECT_TRUE(app::makeBot(plan, error)) << plan << ": " << error;
+}
+
+} // namespace
