@@ -52,7 +52,7 @@ void decompose(const Mat4& m, Vec3& position, Quat& rotation, Vec3& scale) {
 
 uint64_t poseStamp(const Transform& t) {
     uint64_t stamp = t.changeCount();
-    for (const Transform* p = t.parent(); p; p = p->parent()) stamp += p->changeCount();
+    for (const GameObject* p = t.gameObject().parent(); p; p = p->parent()) stamp += p->transform().changeCount();
     return stamp;
 }
 

@@ -9,9 +9,10 @@ namespace engine {
 
 namespace {
 
-// Keys in `a` that `b` lacks; both sorted.
-void difference(const std::vector<PairKey>& a, const std::vector<PairKey>& b, std::vector<PairKey>& out) {
+// Keys in `a` that `b` lacks; both sorted. Lists of the very pairs of the step before lack none.
+void difference(const std::vector<PairKey>& a, const std::vector<PairKey>& b, bool same, std::vector<PairKey>& out) {
     out.clear();
+    if (same) return;
     std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
 }
 
@@ -93,16 +94,20 @@ void PhysicsWorld::Impl::gatherPairs() {
         ColliderRecord* c0 = colliderOf(m->getBody0(), first.m_index0);
         ColliderRecord* c1 = colliderOf(m->getBody1(), first.m_index1);
         if (!c0 || !c1 || !c0->collider || !c1->collider) continue;
-        float nearest = 1e30f;
-        for (int p = 0; p < points; ++p) nearest = std::min(nearest, m->getContactPoint(p).getDistance());
+        // Contact points are large: read their distances only when the answer depends on them.
+        auto nearest = [m, points] {
+            float d = 1e30f;
+            for (int p = 0; p < points; ++p) d = std::min(d, m->getContactPoint(p).getDistance());
+            return d;
+        };
         PairKey key = keyOf(c0->collider, c1->collider);
         if (c0->trigger || c1->trigger) {
-            if (nearest < 0) triggersNow.pairs.push_back({c0->collider, c1->collider, m, key});
+            if (nearest() < 0) triggersNow.pairs.push_back({c0->collider, c1->collider, m, key});
             continue;
         }
         bool moving0 = c0->body && c0->body->dynamic(), moving1 = c1->body && c1->body->dynamic();
         if (!moving0 && !moving1) continue; // kinematic or static pairs never collide
-        if (nearest > kTouchDistance && !touchingPairs.contains(key)) continue;
+        if (!touchingPairs.contains(key) && nearest() > kTouchDistance) continue;
         touchingNow.pairs.push_back({c0->collider, c1->collider, m, key});
     }
     triggersNow.sealLike(triggerPairs);
@@ -121,7 +126,7 @@ void PhysicsWorld::Impl::reportTriggers(World& world) {
             tell(world, *p.b, *p.a, "onTriggerEnter", [&](Component& c) { c.onTriggerEnter(*p.a); });
         }
     }
-    difference(triggerPairs.keys, triggersNow.keys, changed);
+    difference(triggerPairs.keys, triggersNow.keys, triggersNow.sameAsLast, changed);
     if (!changed.empty())
         for (const ContactPair& p : triggerPairs.pairs) {
             if (!std::binary_search(changed.begin(), changed.end(), p.key) || !live(p.a) || !live(p.b)) continue;
@@ -132,7 +137,7 @@ void PhysicsWorld::Impl::reportTriggers(World& world) {
 }
 
 void PhysicsWorld::Impl::reportCollisions(World& world) {
-    difference(touchingNow.keys, touchingPairs.keys, changed);
+    difference(touchingNow.keys, touchingPairs.keys, touchingNow.sameAsLast, changed);
     if (!changed.empty()) {
         // Read every contact before any callback runs: a callback may take a body out of
         // Bullet, and its contacts with it.
@@ -153,7 +158,7 @@ void PhysicsWorld::Impl::reportCollisions(World& world) {
             tell(world, *p.b, *p.a, "onCollisionEnter", [&](Component& c) { c.onCollisionEnter(e.forB); });
         }
     }
-    difference(touchingPairs.keys, touchingNow.keys, changed);
+    difference(touchingPairs.keys, touchingNow.keys, touchingNow.sameAsLast, changed);
     if (!changed.empty())
         for (ContactPair p : touchingPairs.pairs) {
             if (!std::binary_search(changed.begin(), changed.end(), p.key) || !live(p.a) || !live(p.b)) continue;

@@ -152,17 +152,20 @@ struct PairList {
     std::vector<ContactPair> pairs;
     std::vector<PairKey> keys;
     bool duplicates = false; // several manifolds joined one pair of colliders
+    bool sameAsLast = false;  // the very pairs of the step before: nothing started or stopped
     bool contains(const PairKey& k) const { return std::binary_search(keys.begin(), keys.end(), k); }
     void clear() {
         pairs.clear();
         keys.clear();
         duplicates = false;
+        sameAsLast = false;
     }
     void seal() {
         keys.clear();
         for (auto& p : pairs) keys.push_back(p.key);
         std::sort(keys.begin(), keys.end());
         duplicates = std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+        sameAsLast = false;
     }
     // Bullet keeps its manifolds in a steady order, so most steps find the very pairs of the
     // step before in the same order: then the sorted keys carry over as they are.
@@ -172,6 +175,7 @@ struct PairList {
         if (!same) return seal();
         keys = last.keys;
         duplicates = last.duplicates;
+        sameAsLast = true;
     }
     void remove(const Collider* c) {
         std::erase_if(pairs, [c](const ContactPair& p) { return p.a == c || p.b == c; });
