@@ -451,8 +451,8 @@ void World::frame(float realDeltaSeconds) {
 
     auto runStarts = [this] {
         // Only components not yet started are queued; sleeping ones wait there for activation.
-        size_t count = startQueue_.size();
-        for (size_t i = 0; i < count; ++i) {
+        // Components created by a start are started in the same pass, before their first update.
+        for (size_t i = 0; i < startQueue_.size(); ++i) {
             auto c = startQueue_[i];
             if (c->started_ || c->destroyed_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
             c->started_ = true;

@@ -144,6 +144,24 @@ TEST(Lifecycle, MissingReferenceLogsOneLineAndTheGameGoesOn) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "update"), 2);
 }
 
+// A component that a start creates starts in that same pass, before its first fixed update.
+class Spawner : public Component {
+public:
+    explicit Spawner(std::vector<std::string>* journal) : journal_(journal) {}
+    void start() override { world().createObject("spawned").addComponent<Recorder>(journal_, "spawned"); }
+
+private:
+    std::vector<std::string>* journal_;
+};
+
+TEST(Lifecycle, AComponentCreatedByAStartStartsBeforeItsFirstUpdate) {
+    std::vector<std::string> journal;
+    World world;
+    world.createObject("spawner").addComponent<Spawner>(&journal);
+    world.runFrames(1, 1.0f / 40.0f);
+    EXPECT_EQ(joined(journal), "spawned:awake spawned:enable spawned:start spawned:fixed spawned:update spawned:late spawned:gui");
+}
+
 } // namespace
 
 namespace {
