@@ -204,8 +204,8 @@ void CargoMapBuilder::buildLevel(engine::GameObject& root, const cm::CargoLevel&
     attach<engine::Light>(lamp, [](engine::Light& light) {
         light.type = engine::LightType::Point;
         light.color = {1, 0.9f, 0.55f, 1};
-        light.intensity = 5;
-        light.range = 30;
+        light.intensity = 3;
+        light.range = 22;
     });
 
     // Street lamps along the right-hand verge, clear of the stations and the finish.

@@ -13,6 +13,8 @@ namespace {
 
 // Road indices, in the order of the map's roads.
 enum Road { Trunk = 0, Orchard, Mill, Quarry, Ridge, Narrows, Hairpins, HighPass, Summit, Farm };
+// The trunk's point where the truck waits and every level's way begins.
+constexpr int kDepotPoint = 1;
 
 RoadPoint at(float x, float z, float y) { return {x, z, y, kFreeHeading, false, 0}; }
 // A point the road passes at a set heading: junctions, where a branch leaves along the road it
@@ -38,17 +40,18 @@ std::vector<RoadData> roadList() {
     return {
         // The trunk: north from the depot over four forks, climbing gently.
         road("Trunk", 9, {
-            start(600, 70, 3, 0),          // 0 the depot
-            aimed(600, 190, 3, 0),         // 1 fork: Orchard right, Mill left
-            at(601, 240, 3),               // 2
-            at(606, 330, 6),               // 3
-            aimed(600, 410, 6, 0),         // 4 fork: Quarry right, Ridge left
-            at(599, 460, 6),               // 5
-            at(594, 570, 9),               // 6
-            aimed(600, 650, 9, 0),         // 7 fork: Narrows right, Hairpins left
-            at(601, 700, 9),               // 8
-            at(606, 810, 12),              // 9
-            aimed(600, 890, 12, 0),        // 10 fork: High Pass right, Summit left
+            at(600, 46, 3),                // 0 into the depot's bay: level under a trailer
+            start(600, 70, 3, 0),          // 1 the depot
+            aimed(600, 190, 3, 0),         // 2 fork: Orchard right, Mill left
+            at(601, 240, 3),               // 3
+            at(606, 330, 6),               // 4
+            aimed(600, 410, 6, 0),         // 5 fork: Quarry right, Ridge left
+            at(599, 460, 6),               // 6
+            at(594, 570, 9),               // 7
+            aimed(600, 650, 9, 0),         // 8 fork: Narrows right, Hairpins left
+            at(601, 700, 9),               // 9
+            at(606, 810, 12),              // 10
+            aimed(600, 890, 12, 0),        // 11 fork: High Pass right, Summit left
         }),
         // Level 1: flat and open, east through the orchards.
         road("Orchard", 9, {
@@ -201,34 +204,34 @@ const std::vector<CargoLevel>& cargoLevels() {
     // with fuel to spare; the later levels space them wider and add fuel cans between. Stations
     // and the finish keep off bumps, hairpins and barriers.
     static const std::vector<CargoLevel> all = {
-        {"Orchard Run", {{Trunk, 0, 1}, {Orchard, 0, 6}}, {260},
+        {"Orchard Run", {{Trunk, 1, 2}, {Orchard, 0, 6}}, {260},
          {{150, 0}, {165, 0}, {180, 0}, {420, 1.5f}, {435, 1.5f}, {450, 1.5f}}, {}, {}, 580, 1500},
-        {"Mill Hill", {{Trunk, 0, 1}, {Mill, 0, 7}}, {300},
+        {"Mill Hill", {{Trunk, 1, 2}, {Mill, 0, 7}}, {300},
          {{200, -1.5f}, {215, -1.5f}, {230, -1.5f}, {480, 0}, {495, 0}, {510, 0}}, {}, {}, 630, 2000},
-        {"Quarry Bends", {{Trunk, 0, 4}, {Quarry, 0, 9}}, {480},
+        {"Quarry Bends", {{Trunk, 1, 5}, {Quarry, 0, 9}}, {480},
          {{380, 1.5f}, {395, 1.5f}, {410, 1.5f}, {650, -1.2f}, {665, 0}, {680, 1.2f}}, {{760, -1.5f}}, {}, 890, 2600},
-        {"Ridge Climb", {{Trunk, 0, 4}, {Ridge, 0, 9}}, {500},
+        {"Ridge Climb", {{Trunk, 1, 5}, {Ridge, 0, 9}}, {500},
          {{470, 0}, {490, 0}, {510, 0}, {720, 1.5f}, {740, 1.5f}, {760, 1.5f}}, {{820, 1.5f}}, {}, 940, 3200},
-        {"The Narrows", {{Trunk, 0, 7}, {Narrows, 0, 7}}, {550},
+        {"The Narrows", {{Trunk, 1, 8}, {Narrows, 0, 7}}, {550},
          {{450, 0}, {465, 0}, {480, 0}, {1000, 0}, {1010, 0}, {1020, 0}}, {{880, 0}},
          {{680, 720, 4.4f}, {800, 860, 4.2f}, {980, 1030, 4.4f}}, 1065, 3800},
-        {"Hairpin Hill", {{Trunk, 0, 7}, {Hairpins, 0, 14}}, {600, 1150},
+        {"Hairpin Hill", {{Trunk, 1, 8}, {Hairpins, 0, 14}}, {600, 1150},
          {{760, 0}, {780, 0}, {800, 0}, {1300, 1}, {1315, 1}, {1330, 1}}, {{950, 0}, {1280, -1}},
          {{1190, 1240, 5}}, 1395, 4400},
-        {"High Pass", {{Trunk, 0, 10}, {HighPass, 0, 10}}, {700, 1150},
+        {"High Pass", {{Trunk, 1, 11}, {HighPass, 0, 10}}, {700, 1150},
          {{700, 0}, {715, 0}, {730, 0}, {1400, -1}, {1415, 0}, {1430, 1}}, {{1080, 0}},
          {{960, 1010, 4.6f}, {1320, 1370, 4.4f}}, 1475, 5000},
-        {"Summit", {{Trunk, 0, 10}, {Summit, 0, 15}}, {700, 1250, 1600},
+        {"Summit", {{Trunk, 1, 11}, {Summit, 0, 15}}, {700, 1250, 1600},
          {{650, 0}, {665, 0}, {680, 0}, {1300, 0}, {1480, -1}, {1680, 1}}, {{1050, 0}, {1450, 1}},
          {{1160, 1210, 4.6f}, {1380, 1430, 4.4f}}, 1725, 6000},
-        {"Farm Haul", {{Trunk, 0, 1}, {Orchard, 0, 3}, {Farm, 0, 7}}, {450},
+        {"Farm Haul", {{Trunk, 1, 2}, {Orchard, 0, 3}, {Farm, 0, 7}}, {450},
          {{450, 0}, {470, 0}, {490, 0}, {720, 0}, {740, 0}, {760, 0}}, {}, {}, 870, 3000},
     };
     return all;
 }
 
 Depot depot() {
-    const RoadPoint& p = cargoMap().roads[Trunk].points.front();
+    const RoadPoint& p = cargoMap().roads[Trunk].points[kDepotPoint];
     return {{p.x, p.y, p.z}, p.heading};
 }
 

@@ -114,11 +114,11 @@ std::shared_ptr<engine::MeshData> depotMesh() {
     const Color walls{0.72f, 0.7f, 0.62f, 1}, roof{0.35f, 0.38f, 0.42f, 1}, door{0.3f, 0.32f, 0.36f, 1};
     const Color crate{0.62f, 0.45f, 0.25f, 1}, fence{0.5f, 0.52f, 0.5f, 1};
     // The shed, its open bay facing the yard (+z).
-    mesh.box({0, -1, -30}, {30, 9, 16}, 0, walls);
-    mesh.box({0, 8, -30}, {31, 0.6f, 17}, 0, roof);
-    mesh.box({0, 0, -21.95f}, {8, 6, 0.1f}, 0, door);
-    mesh.box({-10, 0, -21.95f}, {6, 5, 0.1f}, 0, door);
-    mesh.box({10, 0, -21.95f}, {6, 5, 0.1f}, 0, door);
+    mesh.box({0, -1, -34}, {30, 9, 16}, 0, walls);
+    mesh.box({0, 8, -34}, {31, 0.6f, 17}, 0, roof);
+    mesh.box({0, 0, -25.95f}, {8, 6, 0.1f}, 0, door);
+    mesh.box({-10, 0, -25.95f}, {6, 5, 0.1f}, 0, door);
+    mesh.box({10, 0, -25.95f}, {6, 5, 0.1f}, 0, door);
     // Stacked cargo beside the bay.
     for (int k = 0; k < 6; ++k) {
         const float x = -22 + 1.7f * static_cast<float>(k % 3), z = -14 + 1.7f * static_cast<float>(k / 3);

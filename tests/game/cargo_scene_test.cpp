@@ -30,6 +30,8 @@
 #include "game/vehicle/ColorLoader.h"
 #include "game/vehicle/InputSystem.h"
 #include "game/vehicle/SteeringWheel.h"
+#include "game/vehicle/Trailer.h"
+#include "game/vehicle/TruckController.h"
 #include "game/vehicle/VehicleController2017.h"
 #include "game/vehicle/VehicleHorn.h"
 #include "game/vehicle/VehicleSpawner.h"
@@ -254,6 +256,28 @@ TEST(CargoPlayScene, EachTruckRestsOnItsWheelsAtTheDepotWithItsCargoOnTheBed) {
         }
         EXPECT_EQ(cargoOnBed(*truck, cargo), static_cast<int>(cargo.size()));
     }
+}
+
+// Truck 3 is the four-wheeled truck with its trailer, on its own drive model and keyboard driver.
+TEST(CargoPlayScene, TheTrailerTruckStandsHitchedAtTheDepot) {
+    auto world = cargoWorld(8, 3);
+    Problems problems;
+    enter(*world, kDay);
+    world->runFrames(180);
+    for (const auto& line : problems.lines()) ADD_FAILURE() << line;
+    GameObject* truck = world->findWithTag("Player");
+    ASSERT_NE(truck, nullptr);
+    ASSERT_NE(truck->getComponent<game::TruckController>(), nullptr);
+    EXPECT_EQ(world->findObjectOfType<game::VehicleController2017>(), nullptr);
+    const cm::Depot depot = cm::depot();
+    const Vec3 at = truck->transform().position();
+    EXPECT_LT(glm::length(Vec2(at.x - depot.position.x, at.z - depot.position.z)), 0.5f);
+    EXPECT_GT(truck->transform().up().y, 0.999f);
+    EXPECT_LT(glm::length(truck->getComponent<Rigidbody>()->velocity()), 0.05f);
+    auto* trailer = world->findObjectOfType<game::Trailer>();
+    ASSERT_NE(trailer, nullptr);
+    EXPECT_LT(onTruck(*truck, trailer->transform().position()).z, -4) << "behind the truck, on the road";
+    EXPECT_EQ(world->find("Main Camera")->getComponent<game::SmoothFollow>()->target.get(), truck);
 }
 
 // Driven through InputSystem's keyboard axes along the straight trunk from the depot: a steady
