@@ -327,6 +327,38 @@ TEST(CargoPlayScene, CargoStaysOnASteadyRunAndFallsOffInASwerve) {
     EXPECT_LT(cargoOnBed(drive.truck(), cargo), static_cast<int>(cargo.size())) << "a swerve at speed throws cargo off";
 }
 
+// The garage's top engine and speed levels, through the store and the truck's upgrade loader:
+// a player feels them in the pull away and at the top of the trunk's long straight.
+TEST(CargoPlayScene, TheTopUpgradesPullAwayAndRunMeasurablyFaster) {
+    struct Run {
+        float toFiftyKmh = -1; // seconds
+        float topMph = 0;      // after 30 s flat out
+        float fuelInterval = 0;
+    };
+    auto run = [](int level) {
+        auto world = cargoWorld(0, 0);
+        for (const std::string key : {"Engine0", "Speed0", "Fuel0"}) world->prefs().setInt(key, level);
+        enter(*world, kDay);
+        world->runFrames(30);
+        CargoDrive drive(*world);
+        Run out;
+        out.fuelInterval = world->findObjectOfType<game::ItemManager>()->FualInterval;
+        for (int tenth = 1; tenth <= 300; ++tenth) {
+            drive.drive(0.1f, [](float) { return 1.0f; });
+            if (out.toFiftyKmh < 0 && drive.speed() * 3.6f >= 50) out.toFiftyKmh = tenth * 0.1f;
+        }
+        out.topMph = drive.speed() * 2.2369363f;
+        return out;
+    };
+    const Run stock = run(0), upgraded = run(10);
+    ASSERT_GT(stock.toFiftyKmh, 0);
+    ASSERT_GT(upgraded.toFiftyKmh, 0);
+    EXPECT_LT(upgraded.toFiftyKmh, stock.toFiftyKmh * 0.8f);
+    EXPECT_GT(upgraded.topMph, stock.topMph + 8);
+    EXPECT_NEAR(stock.topMph, 42, 3) << "the stock truck reaches its top speed";
+    EXPECT_GT(upgraded.fuelInterval, stock.fuelInterval * 1.8f) << "a full fuel upgrade nearly doubles the range";
+}
+
 // Until the cargo menus exist, the main menu's cargo button opens the play scene at the level
 // stored last.
 TEST(CargoPlayScene, MainMenuCargoButtonOpensTheStoredLevel) {
