@@ -250,6 +250,7 @@ bool CargoBot::startRun(engine::World& world) {
     cargoGoneSince_ = -1;
     throttling_ = false;
     lastOnBoard_ = static_cast<int>(cargo_.size());
+    leastFuel_ = run_->TotalFuel;
     widestOffset_ = 0;
     nextTrace_ = runStart_;
     return true;
@@ -282,8 +283,8 @@ bool CargoBot::watch(engine::World& world) {
         report("cargo level " + std::to_string(level_) + ": finished in " + time + ", coins " +
                std::to_string(run_->TotalScore - startCoins_) + ", fuel " + std::to_string(run_->TotalFuel));
         engine::Log::info("cargo level " + std::to_string(level_) + ": " + std::to_string(cargoOnBoard()) + " of " +
-                          std::to_string(cargo_.size()) + " cargo items on board at the finish; at most " +
-                          decimal(widestOffset_, 2) + " m off the middle of the road");
+                          std::to_string(cargo_.size()) + " cargo items on board at the finish, the tank never below " +
+                          std::to_string(leastFuel_) + " units, at most " + decimal(widestOffset_, 2) + " m off the middle of the road");
         ++completed_;
         phase_ = Phase::Stopping;
         waitFrames_ = kStopFrames;
@@ -326,6 +327,7 @@ void CargoBot::drive(engine::World& world) {
     }
     const float speed = controller_->localVel.z;
     widestOffset_ = std::max(widestOffset_, std::abs(way_.offset(rearAxle)));
+    leastFuel_ = std::min(leastFuel_, run_->TotalFuel);
     trace(world.time().time(), speed);
     const float wheelAngle = way_.steerAngle(rearAxle, forward, wheelbase_, speed);
     const float lock = std::min(controller_->maxSteer,

@@ -105,6 +105,7 @@ private:
     double cargoGoneSince_ = -1;
     bool throttling_ = false;
     int lastOnBoard_ = 0;
+    int leastFuel_ = 0;      // the lowest the tank got on the way
     float widestOffset_ = 0; // metres off the middle of the road, the most so far
     double nextTrace_ = 0;
 };
