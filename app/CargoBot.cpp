@@ -199,11 +199,13 @@ bool CargoBot::startRun(engine::World& world) {
     if (level_ > roots) return fail(world, "the scene has " + std::to_string(roots) + " level roots"), false;
 
     truckObject_ = world.findWithTag(game::scene_names::kPlayerTag);
-    controller_ = world.findObjectOfType<game::VehicleController2017>();
+    controller_ = truckObject_ ? truckObject_->getComponent<game::VehicleController2017>() : nullptr;
     controls_ = world.findObjectOfType<game::InputSystem>();
     run_ = world.findObjectOfType<game::ItemManager>();
     finish_ = world.findObjectOfType<game::FinishTrigger>();
-    if (!truckObject_ || !controller_) return fail(world, "no truck " + std::to_string(truck_) + " in the scene"), false;
+    if (!truckObject_) return fail(world, "no truck " + std::to_string(truck_) + " in the scene"), false;
+    // The bot knows the six-wheeled trucks' drive model only (not the rig with a trailer).
+    if (!controller_) return fail(world, "truck " + std::to_string(truck_) + " has no VehicleController2017 for the bot to drive"), false;
     if (!controls_ || controls_->controller.get() != controller_.get()) return fail(world, "no InputSystem driving the truck"), false;
     if (controls_->controllType != game::InputType::Keyboard) return fail(world, "the controls are not on the keyboard"), false;
     if (!run_) return fail(world, "no ItemManager in the scene"), false;
