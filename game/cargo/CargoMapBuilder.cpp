@@ -57,10 +57,6 @@ void triggerBox(engine::GameObject& object, Vec3 centre, Vec3 size) {
     });
 }
 
-std::shared_ptr<engine::Material> glowingMaterial() {
-    return std::make_shared<engine::Material>(engine::ShaderKind::Unlit, Color::white());
-}
-
 } // namespace
 
 void CargoMapBuilder::awake() {
@@ -68,16 +64,13 @@ void CargoMapBuilder::awake() {
     const map::Terrain ground = map::buildTerrain(network);
     painted_ = map::flatMaterial(Color::white());
     painted_->setFloat("_Glossiness", 0.1f);
-    glowing_ = glowingMaterial();
+    glowing_ = std::make_shared<engine::Material>(engine::ShaderKind::Unlit, Color::white());
     lampPost_ = cm::lampPostMesh();
 
     buildGround(network, ground);
-    buildDepot(ground);
+    buildDepot();
     const auto& all = cm::cargoLevels();
-    for (size_t i = 0; i < levels.size() && i < all.size(); ++i) {
-        const cm::LevelPlan plan = network.plan(i);
-        buildLevel(levels[i].required(), all[i], plan, ground, plan.widthAt(all[i].finish));
-    }
+    for (size_t i = 0; i < levels.size() && i < all.size(); ++i) buildLevel(levels[i].required(), all[i], network.plan(i));
 }
 
 void CargoMapBuilder::buildGround(const cm::CargoNetwork& network, const map::Terrain& ground) {
@@ -102,7 +95,7 @@ void CargoMapBuilder::buildGround(const cm::CargoNetwork& network, const map::Te
     show(village.required(), map::villageMesh(network, ground), painted_);
 }
 
-void CargoMapBuilder::buildDepot(const map::Terrain&) {
+void CargoMapBuilder::buildDepot() {
     const cm::Depot at = cm::depot();
     for (engine::GameObject* object : {&depot.required(), &depotYard.required()}) {
         object->transform().setPosition(at.position);
@@ -117,9 +110,9 @@ void CargoMapBuilder::buildDepot(const map::Terrain&) {
     }
 }
 
-void CargoMapBuilder::buildLevel(engine::GameObject& root, const cm::CargoLevel& level, const cm::LevelPlan& plan,
-                                 const map::Terrain&, float finishWidth) {
+void CargoMapBuilder::buildLevel(engine::GameObject& root, const cm::CargoLevel& level, const cm::LevelPlan& plan) {
     engine::World& w = world();
+    const float finishWidth = plan.widthAt(level.finish);
     auto stationMark = map::flatMaterial({0.15f, 0.8f, 0.35f, 0.35f});
     auto coinMaterial = map::flatMaterial({1, 0.85f, 0.3f, 1});
     coinMaterial->setColor("_EmissionColor", {0.45f, 0.32f, 0.05f, 1});

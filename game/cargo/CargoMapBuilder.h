@@ -61,9 +61,8 @@ public:
 
 private:
     void buildGround(const cargo_map::CargoNetwork& network, const map::Terrain& ground);
-    void buildDepot(const map::Terrain& ground);
-    void buildLevel(engine::GameObject& root, const cargo_map::CargoLevel& level, const cargo_map::LevelPlan& plan,
-                    const map::Terrain& ground, float width);
+    void buildDepot();
+    void buildLevel(engine::GameObject& root, const cargo_map::CargoLevel& level, const cargo_map::LevelPlan& plan);
     void addLamp(engine::GameObject& parent, engine::Vec3 base, float yaw);
     void loadCargo(engine::GameObject& truck);
     void lightHeadLamps(engine::GameObject& truck);
