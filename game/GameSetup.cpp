@@ -11,11 +11,14 @@
 #include "game/cargo/ItemManager.h"
 #include "game/cargo/ItemTrigger.h"
 #include "game/menus/LevelLoader.h"
+#include "game/menus/LevelSelect.h"
 #include "game/menus/LevelSelection.h"
 #include "game/menus/LoadMenu.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/Modes_Manager.h"
 #include "game/menus/Truckselect.h"
+#include "game/menus/Turntable.h"
+#include "game/menus/VehicleSelect.h"
 #include "game/menus/disableload.h"
 #include "game/menus/loadingads.h"
 #include "game/menus/mainmenu_component.h"
@@ -30,6 +33,7 @@
 #include "game/route/time_component.h"
 #include "game/vehicle/CameraSwitch.h"
 #include "game/vehicle/ColorLoader.h"
+#include "game/vehicle/ColorPicker.h"
 #include "game/vehicle/ControllSelection.h"
 #include "game/vehicle/FlareLookAt.h"
 #include "game/vehicle/InputSystem.h"
@@ -39,6 +43,7 @@
 #include "game/vehicle/TruckController.h"
 #include "game/vehicle/TruckInput.h"
 #include "game/vehicle/UpgradeLoader.h"
+#include "game/vehicle/UpgradeSystem.h"
 #include "game/vehicle/VehicleAudio2017.h"
 #include "game/vehicle/VehicleController2017.h"
 #include "game/vehicle/VehicleHorn.h"
@@ -81,6 +86,11 @@ void registerGameComponents(engine::Registry& registry) {
     VehicleSpawner::registerClass(registry);
     ColorLoader::registerClass(registry);
     UpgradeLoader::registerClass(registry);
+    LevelSelect::registerClass(registry);
+    VehicleSelect::registerClass(registry);
+    Turntable::registerClass(registry);
+    ColorPicker::registerClass(registry);
+    UpgradeSystem::registerClass(registry);
     ItemManager::registerClass(registry);
     Item::registerClass(registry);
     ItemTrigger::registerClass(registry);

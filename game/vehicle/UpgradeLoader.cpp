@@ -21,7 +21,8 @@ float levelEntry(engine::PreferenceStore& store, const std::vector<float>& table
 
 void UpgradeLoader::start() {
     if (scene_names::isGarageOrMenu(world().activeSceneName())) {
-        rain->setActive(false);
+        // A truck without rain of its own has none to hide.
+        if (engine::GameObject* shower = rain.get()) shower->setActive(false);
         return;
     }
     truck = getComponent<VehicleController2017>();

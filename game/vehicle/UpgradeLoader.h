@@ -24,7 +24,7 @@ public:
     std::vector<float> fuelUpgrade; // by fuel level, seconds between two fuel units
     engine::Ref<VehicleController2017> truck; // found at start, on this object
     engine::Ref<ItemManager> manager;         // found at start, in the scene
-    engine::Ref<engine::GameObject> rain;
+    engine::Ref<engine::GameObject> rain; // optional
 
     void start() override;
 

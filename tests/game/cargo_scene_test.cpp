@@ -359,9 +359,8 @@ TEST(CargoPlayScene, TheTopUpgradesPullAwayAndRunMeasurablyFaster) {
     EXPECT_GT(upgraded.fuelInterval, stock.fuelInterval * 1.8f) << "a full fuel upgrade nearly doubles the range";
 }
 
-// Until the cargo menus exist, the main menu's cargo button opens the play scene at the level
-// stored last.
-TEST(CargoPlayScene, MainMenuCargoButtonOpensTheStoredLevel) {
+// The main menu's cargo button opens the cargo menu, where the level and the truck are chosen.
+TEST(CargoPlayScene, MainMenuCargoButtonOpensTheCargoMenu) {
     auto world = cargoWorld(3, 0);
     ASSERT_TRUE(world->loadSceneNow("MainMenu"));
     world->runFrames(3);
@@ -372,11 +371,8 @@ TEST(CargoPlayScene, MainMenuCargoButtonOpensTheStoredLevel) {
     input.injectTouch(1, TouchPhase::Began, at);
     world->runFrames(1);
     input.injectTouch(1, TouchPhase::Ended, at);
-    for (int frame = 0; frame < 10 && world->activeSceneName() != kDay; ++frame) world->runFrames(1);
-    ASSERT_EQ(world->activeSceneName(), kDay);
-    world->runFrames(5);
-    EXPECT_TRUE(levelRoot(*world, 3)->activeInHierarchy());
-    EXPECT_FALSE(levelRoot(*world, 0)->activeSelf());
+    for (int frame = 0; frame < 10 && world->activeSceneName() != "CargoMenu"; ++frame) world->runFrames(1);
+    EXPECT_EQ(world->activeSceneName(), "CargoMenu");
 }
 
 } // namespace
