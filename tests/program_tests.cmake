@@ -53,6 +53,6 @@ set_tests_properties(cargo_bot_all_levels PROPERTIES FIXTURES_REQUIRED cargo_bot
                      FAIL_REGULAR_EXPRESSION "failed" ENVIRONMENT "SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")
 # The narrow barrier passages with the second truck, bought for the run.
 add_test(NAME cargo_bot_second_truck
-         COMMAND haulroad --headless --autoplay cargo:5:2 --prefs ${CMAKE_BINARY_DIR}/cargo-bot-truck-prefs.sqlite)
+         COMMAND haulroad --headless --autoplay cargo:6:2 --prefs ${CMAKE_BINARY_DIR}/cargo-bot-truck-prefs.sqlite)
 set_tests_properties(cargo_bot_second_truck PROPERTIES FIXTURES_REQUIRED cargo_bot_store TIMEOUT 120
                      FAIL_REGULAR_EXPRESSION "failed" ENVIRONMENT "SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")

@@ -200,14 +200,17 @@ const map::MapData& cargoMap() {
 }
 
 const std::vector<CargoLevel>& cargoLevels() {
-    // Stations come at most ~400 m apart, so a careful driver of the first truck reaches each
-    // with fuel to spare; the later levels space them wider and add fuel cans between. Stations
-    // and the finish keep off bumps, hairpins and barriers.
+    // Early levels refuel every few hundred metres, later ones space the stations up to 700 m
+    // and put fuel cans between: always within one tank of the first truck at a careful pace.
+    // Stations and the finish keep off bumps, hairpins and barriers.
     static const std::vector<CargoLevel> all = {
         {"Orchard Run", {{Trunk, 1, 2}, {Orchard, 0, 6}}, {260},
          {{150, 0}, {165, 0}, {180, 0}, {420, 1.5f}, {435, 1.5f}, {450, 1.5f}}, {}, {}, 580, 1500},
         {"Mill Hill", {{Trunk, 1, 2}, {Mill, 0, 7}}, {300},
          {{200, -1.5f}, {215, -1.5f}, {230, -1.5f}, {480, 0}, {495, 0}, {510, 0}}, {}, {}, 630, 2000},
+        // Wide and gentle, laid out for the truck with the trailer (truck 3).
+        {"Farm Haul", {{Trunk, 1, 2}, {Orchard, 0, 3}, {Farm, 0, 7}}, {450},
+         {{520, 0}, {540, 0}, {560, 0}, {720, 0}, {740, 0}, {760, 0}}, {}, {}, 870, 2300},
         {"Quarry Bends", {{Trunk, 1, 5}, {Quarry, 0, 9}}, {480},
          {{380, 1.5f}, {395, 1.5f}, {410, 1.5f}, {650, -1.2f}, {665, 0}, {680, 1.2f}}, {{760, -1.5f}}, {}, 890, 2600},
         {"Ridge Climb", {{Trunk, 1, 5}, {Ridge, 0, 9}}, {500},
@@ -224,8 +227,6 @@ const std::vector<CargoLevel>& cargoLevels() {
         {"Summit", {{Trunk, 1, 11}, {Summit, 0, 15}}, {700, 1250, 1600},
          {{650, 0}, {665, 0}, {680, 0}, {1300, 0}, {1480, -1}, {1680, 1}}, {{1050, 0}, {1450, 1}},
          {{1160, 1210, 4.6f}, {1380, 1430, 4.4f}}, 1725, 6000},
-        {"Farm Haul", {{Trunk, 1, 2}, {Orchard, 0, 3}, {Farm, 0, 7}}, {450},
-         {{450, 0}, {470, 0}, {490, 0}, {720, 0}, {740, 0}, {760, 0}}, {}, {}, 870, 3000},
     };
     return all;
 }

@@ -260,7 +260,7 @@ TEST(CargoPlayScene, EachTruckRestsOnItsWheelsAtTheDepotWithItsCargoOnTheBed) {
 
 // Truck 3 is the four-wheeled truck with its trailer, on its own drive model and keyboard driver.
 TEST(CargoPlayScene, TheTrailerTruckStandsHitchedAtTheDepot) {
-    auto world = cargoWorld(8, 3);
+    auto world = cargoWorld(2, 3);
     Problems problems;
     enter(*world, kDay);
     world->runFrames(180);
