@@ -9,18 +9,35 @@
 
 namespace app {
 
-engine::Button* ScreenTapper::find(engine::World& world, const std::string& op, const std::string* textArg) {
+namespace {
+
+bool passes(const engine::Binding& binding, const engine::OpArg& arg) {
+    if (const auto* object = std::get_if<engine::GameObject*>(&arg)) return binding.objectArg.get() == *object;
+    return binding.arg == arg;
+}
+
+} // namespace
+
+engine::Button* ScreenTapper::find(engine::World& world, const std::string& op, const engine::OpArg* arg) {
     for (engine::Button* button : world.findObjectsOfType<engine::Button>())
-        for (const engine::Binding& binding : button->onClick) {
-            if (binding.op != op) continue;
-            const auto* text = std::get_if<std::string>(&binding.arg);
-            if (!textArg || (text && *text == *textArg)) return button;
-        }
+        for (const engine::Binding& binding : button->onClick)
+            if (binding.op == op && (!arg || passes(binding, *arg))) return button;
     return nullptr;
 }
 
-bool ScreenTapper::tap(engine::World& world, const std::string& op, const std::string* textArg) {
-    engine::Button* button = find(world, op, textArg);
+engine::Button* ScreenTapper::find(engine::World& world, const std::string& op) { return find(world, op, nullptr); }
+
+engine::Button* ScreenTapper::find(engine::World& world, const std::string& op, const engine::OpArg& arg) {
+    return find(world, op, &arg);
+}
+
+bool ScreenTapper::tap(engine::World& world, const std::string& op) { return tap(world, find(world, op)); }
+
+bool ScreenTapper::tap(engine::World& world, const std::string& op, const engine::OpArg& arg) {
+    return tap(world, find(world, op, arg));
+}
+
+bool ScreenTapper::tap(engine::World& world, engine::Button* button) {
     auto* ui = world.system<engine::UiSystem>();
     auto* input = world.system<engine::Input>();
     if (!button || !ui || !input) return false;

@@ -42,16 +42,19 @@ endif()
 set_tests_properties(program_quiet_without_sound_card PROPERTIES TIMEOUT 120 ENVIRONMENT "${QUIET_START_ENVIRONMENT}"
                      PASS_REGULAR_EXPRESSION "runs without sound|playing on" FAIL_REGULAR_EXPRESSION "ALSA lib|AL lib")
 
-# The cargo bot plays the cargo levels with the player's own keys, each run on an empty store;
-# it exits non-zero unless every level it was asked for is finished.
+# The cargo bot plays the cargo levels through the menus and with the player's own keys, each
+# run on an empty store; it exits non-zero unless every level it was asked for is finished. All
+# levels in order means replays for coins too: about 18 runs, some 20 s here, a few minutes with
+# the sanitizers.
 add_test(NAME cargo_bot_fresh_store
          COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/cargo-bot-all-prefs.sqlite ${CMAKE_BINARY_DIR}/cargo-bot-truck-prefs.sqlite)
 set_tests_properties(cargo_bot_fresh_store PROPERTIES FIXTURES_SETUP cargo_bot_store)
 add_test(NAME cargo_bot_all_levels
          COMMAND haulroad --headless --autoplay cargo --prefs ${CMAKE_BINARY_DIR}/cargo-bot-all-prefs.sqlite)
-set_tests_properties(cargo_bot_all_levels PROPERTIES FIXTURES_REQUIRED cargo_bot_store TIMEOUT 300
+set_tests_properties(cargo_bot_all_levels PROPERTIES FIXTURES_REQUIRED cargo_bot_store TIMEOUT 900
                      FAIL_REGULAR_EXPRESSION "failed" ENVIRONMENT "SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")
-# The narrow barrier passages with the second truck, bought for the run.
+# The narrow barrier passages with the second truck, which a fresh store cannot buy: the bot
+# opens the level and the truck in the store and says so.
 add_test(NAME cargo_bot_second_truck
          COMMAND haulroad --headless --autoplay cargo:6:2 --prefs ${CMAKE_BINARY_DIR}/cargo-bot-truck-prefs.sqlite)
 set_tests_properties(cargo_bot_second_truck PROPERTIES FIXTURES_REQUIRED cargo_bot_store TIMEOUT 120

@@ -6,6 +6,7 @@
 #include "app/Game.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "game/cargo/ItemManager.h"
 #include "game/menus/saved_state.h"
 #include "game/menus/scene_names.h"
@@ -102,21 +103,53 @@ TEST(CargoBot, SaysWhyARunFailed) {
     }
 }
 
-TEST(CargoBot, ChoosesTheLevelAndTruckInTheStore) {
-    // Only as far as the play scene: the choice is in the store by then.
+// Steps the bot until the play scene has started with its truck.
+void untilTheTruckStands(engine::World& world, app::Bot& bot) {
+    int started = 0;
+    for (int frame = 0; frame < 60 * 30 && started < 10; ++frame) {
+        if (world.activeSceneName() == game::scene_names::kCargoPlay && world.findWithTag(game::scene_names::kPlayerTag)) ++started;
+        bot.step(world);
+        world.frame(1.0f / 60);
+    }
+}
+
+TEST(CargoBot, ReachesTheChosenLevelAndTruckThroughTheMenus) {
+    // A fresh store affords neither: the bot opens both in the store, then the menus choose them.
     const std::string store = storeFile();
     auto world = freshWorld(store);
     std::string error;
     auto bot = app::makeBot("cargo:4:2", error);
     ASSERT_TRUE(bot) << error;
-    for (int frame = 0; frame < 200 && world->activeSceneName() != game::scene_names::kCargoPlay; ++frame) {
-        bot->step(*world);
-        world->frame(1.0f / 60);
-    }
-    EXPECT_EQ(world->activeSceneName(), game::scene_names::kCargoPlay);
+    untilTheTruckStands(*world, *bot);
+    ASSERT_EQ(world->activeSceneName(), game::scene_names::kCargoPlay);
     EXPECT_EQ(world->prefs().getInt(game::saved_state::kLevelID), 3);
     EXPECT_EQ(world->prefs().getInt(game::saved_state::kTruckID), 1);
-    EXPECT_EQ(world->prefs().getInt(game::saved_state::truckKey(1)), game::saved_state::kOn);
+    EXPECT_TRUE(game::saved_state::flag(world->prefs(), game::saved_state::levelKey(3)));
+    EXPECT_TRUE(game::saved_state::flag(world->prefs(), game::saved_state::truckKey(1)));
+    engine::GameObject* shown = world->find("Level4");
+    EXPECT_TRUE(shown && shown->activeInHierarchy()) << "the fourth level root is the one shown";
+    EXPECT_EQ(truck(*world).name, "CargoTruck1");
+    world.reset();
+    std::filesystem::remove(store);
+}
+
+TEST(CargoBot, BuysTheLevelWithTheCoinsItHolds) {
+    const std::string store = storeFile();
+    auto world = freshWorld(store);
+    // Past the first run's defaults, with 5000 coins.
+    engine::PreferenceStore& prefs = world->prefs();
+    prefs.setInt(game::saved_state::kFirstRun, game::saved_state::kOn);
+    prefs.setInt(game::saved_state::levelKey(0), game::saved_state::kOn);
+    prefs.setInt(game::saved_state::truckKey(0), game::saved_state::kOn);
+    prefs.setInt(game::saved_state::kCoins, 5000);
+    std::vector<std::string> lines;
+    app::CargoBot bot(2, 1, [&](const std::string& line) { lines.push_back(line); });
+    untilTheTruckStands(*world, bot);
+    ASSERT_EQ(world->activeSceneName(), game::scene_names::kCargoPlay);
+    EXPECT_TRUE(game::saved_state::flag(prefs, game::saved_state::levelKey(1)));
+    EXPECT_EQ(prefs.getInt(game::saved_state::kLevelID), 1);
+    EXPECT_EQ(prefs.getInt(game::saved_state::kCoins), 5000 - 1200) << "the level menu's price of level 2";
+    EXPECT_TRUE(lines.empty()) << lines.front();
     world.reset();
     std::filesystem::remove(store);
 }
