@@ -1,6 +1,7 @@
 #include "app/Bot.h"
 
 #include "app/CargoBot.h"
+#include "app/EconomyBot.h"
 #include "app/RouteBot.h"
 
 #include <optional>
@@ -58,6 +59,7 @@ const std::vector<BotPlan>& botPlans() {
     static const std::vector<BotPlan> plans = {
         {"route, route:N (N 1..12)", parseRoutePlan},
         {"cargo, cargo:N, cargo:N:TRUCK (level N and truck TRUCK, both from 1)", parseCargoPlan},
+        {"economy (earns on cargo level 1, buys, paints and upgrades the second truck, plays with it)", EconomyBot::parse},
     };
     return plans;
 }

@@ -59,3 +59,13 @@ add_test(NAME cargo_bot_second_truck
          COMMAND haulroad --headless --autoplay cargo:6:2 --prefs ${CMAKE_BINARY_DIR}/cargo-bot-truck-prefs.sqlite)
 set_tests_properties(cargo_bot_second_truck PROPERTIES FIXTURES_REQUIRED cargo_bot_store TIMEOUT 120
                      FAIL_REGULAR_EXPRESSION "failed" ENVIRONMENT "SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")
+
+# The economy bot earns on cargo level 1, buys, paints and upgrades the second truck with the real
+# buttons and plays with it, checking the store after each step; a fresh store each time.
+add_test(NAME economy_bot_fresh_store COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/economy-bot-prefs.sqlite)
+set_tests_properties(economy_bot_fresh_store PROPERTIES FIXTURES_SETUP economy_bot_store)
+add_test(NAME economy_bot_shopping
+         COMMAND haulroad --headless --autoplay economy --prefs ${CMAKE_BINARY_DIR}/economy-bot-prefs.sqlite)
+set_tests_properties(economy_bot_shopping PROPERTIES FIXTURES_REQUIRED economy_bot_store TIMEOUT 300
+                     PASS_REGULAR_EXPRESSION "economy: level 1 with Truck1 .* ok" FAIL_REGULAR_EXPRESSION "failed|seeded"
+                     ENVIRONMENT "SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")
