@@ -37,6 +37,7 @@
 #include "game/vehicle/ControllSelection.h"
 #include "game/vehicle/FlareLookAt.h"
 #include "game/vehicle/InputSystem.h"
+#include "game/vehicle/OnScreenControls.h"
 #include "game/vehicle/SteeringWheel.h"
 #include "game/vehicle/Trailer.h"
 #include "game/vehicle/TruckAudio.h"
@@ -74,6 +75,7 @@ void registerGameComponents(engine::Registry& registry) {
     VehicleController2017::registerClass(registry);
     VehicleAudio2017::registerClass(registry);
     InputSystem::registerClass(registry);
+    OnScreenControls::registerClass(registry);
     SteeringWheel::registerClass(registry);
     CameraSwitch::registerClass(registry);
     FlareLookAt::registerClass(registry);

@@ -376,3 +376,39 @@ TEST(CargoPlayScene, MainMenuCargoButtonOpensTheCargoMenu) {
 }
 
 } // namespace
+
+// A fresh player drives with the keys; once a scheme is chosen in the cargo menu, the play scene
+// shows that scheme's on-screen controls and the on-screen pedal drives.
+TEST(CargoPlayScene, ChosenControlSchemeShowsItsOnScreenControls) {
+    struct Case {
+        const char* what;
+        int stored; // -1: never chosen
+        game::InputType type;
+        bool panel, arrows, wheel;
+    };
+    const Case cases[] = {
+        {"never chosen", -1, game::InputType::Keyboard, false, true, false},
+        {"arrows", 0, game::InputType::Mobile, true, true, false},
+        {"wheel", 1, game::InputType::Mobile, true, false, true},
+        {"tilt", 2, game::InputType::Mobile, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto world = cargoWorld(0, 0);
+        if (c.stored >= 0) world->prefs().setInt(game::saved_state::kControll, c.stored);
+        enter(*world, kDay);
+        auto* input = world->findObjectOfType<game::InputSystem>();
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input->controllType, c.type);
+        EXPECT_EQ(input->mobileControlls->activeSelf(), c.panel);
+        EXPECT_EQ(input->arrowKeys->activeSelf(), c.arrows);
+        EXPECT_EQ(input->sWheel->activeSelf(), c.wheel);
+        if (c.type == game::InputType::Mobile) {
+            input->Throttle();
+            world->runFrames(1);
+            auto* truck = world->findObjectOfType<game::VehicleController2017>();
+            ASSERT_NE(truck, nullptr);
+            EXPECT_GT(truck->throttleInput, 0.5f) << "the on-screen pedal reaches the truck";
+        }
+    }
+}
