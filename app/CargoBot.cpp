@@ -95,7 +95,9 @@ void CargoBot::step(engine::World& world) {
 void CargoBot::sceneLoaded(engine::World& world) {
     const std::string& scene = world.activeSceneName();
     menuTaps_ = 0;
-    if (scene == kMainMenu && (phase_ == Phase::MainMenu || phase_ == Phase::ToMainMenu)) {
+    if (scene == kMainMenu && phase_ == Phase::ToMainMenu && (onlyLevel_ || level_ > lastLevel_)) {
+        finish();
+    } else if (scene == kMainMenu && (phase_ == Phase::MainMenu || phase_ == Phase::ToMainMenu)) {
         phase_ = Phase::MainMenu;
         waitFrames_ = kMenuFrames;
     } else if (scene == kLevelMenu && phase_ == Phase::ToLevelMenu) {
@@ -232,7 +234,7 @@ void CargoBot::leave(engine::World& world) {
     }
     driver_.releaseControls(*input);
     if (finger_.tap(world, kExitOp, engine::OpArg(kMainMenu))) {
-        nextAfterRun(world);
+        phase_ = Phase::ToMainMenu;
         return;
     }
     if (world.time().timeScale() == 0) return stop("the pause panel has no way back to \"" + kMainMenu + "\"");
@@ -240,11 +242,8 @@ void CargoBot::leave(engine::World& world) {
     pauseAsked_ = true;
 }
 
-void CargoBot::nextAfterRun(engine::World&) {
-    if (!onlyLevel_ && level_ <= lastLevel_) {
-        phase_ = Phase::ToMainMenu;
-        return;
-    }
+// Every level asked for has had its run, and the bot is back in the main menu.
+void CargoBot::finish() {
     std::string total = "cargo: " + std::to_string(completed_) + " of " + std::to_string(onlyLevel_ ? 1 : lastLevel_) + " levels finished";
     if (replays_ > 0) total += ", " + std::to_string(replays_) + " earlier levels played again for coins";
     report(total);

@@ -47,7 +47,7 @@ private:
     void startRun(engine::World& world);
     void drive(engine::World& world);
     void leave(engine::World& world);
-    void nextAfterRun(engine::World& world);
+    void finish();
     void runFailed(engine::World& world, const std::string& reason);
     void stop(const std::string& reason);
     void report(const std::string& line) const;
