@@ -41,7 +41,7 @@ constexpr float kReactionSeconds = 0.6f;
 DrivingLimits cargoLimits(float topSpeed) {
     DrivingLimits limits;
     limits.topSpeed = topSpeed;
-    limits.lateralPull = 1.5f;
+    limits.lateralPull = 1.0f;
     limits.verticalPull = 1.2f;
     limits.braking = 1.0f;
     limits.leastBraking = 0.3f;
@@ -114,7 +114,7 @@ std::string CargoDriver::start(engine::World& world, int level) {
     upsideDownSince_ = -1;
     cargoGoneSince_ = -1;
     throttling_ = false;
-    lastOnBoard_ = static_cast<int>(cargo_.size());
+    wasOnBoard_.assign(cargo_.size(), true);
     leastFuel_ = run_->TotalFuel;
     widestOffset_ = 0;
     nextTrace_ = runStart_;
@@ -122,14 +122,16 @@ std::string CargoDriver::start(engine::World& world, int level) {
     return "";
 }
 
+// On the bed: within the truck's width, above its frame, not far ahead of or behind the load.
+bool CargoDriver::onBoard(const engine::GameObject& item) const {
+    const Vec3 local = truck_->transform().inverseTransformPoint(item.transform().position());
+    return std::abs(local.x) < 1.5f && local.y > 0.8f && std::abs(local.z - cargoCentreZ_) < 4;
+}
+
 int CargoDriver::cargoOnBoard() const {
-    const engine::Transform& t = truck_->transform();
     int count = 0;
-    for (const engine::Ref<engine::GameObject>& item : cargo_) {
-        if (!item) continue;
-        const Vec3 local = t.inverseTransformPoint(item->transform().position());
-        if (std::abs(local.x) < 1.5f && local.y > 0.8f && std::abs(local.z - cargoCentreZ_) < 4) ++count;
-    }
+    for (const engine::Ref<engine::GameObject>& item : cargo_)
+        if (item && onBoard(*item)) ++count;
     return count;
 }
 
@@ -209,23 +211,22 @@ CargoDriver::State CargoDriver::drive(engine::World& world) {
     return State::Driving;
 }
 
-// Where cargo falls off, and (with --log debug) how the run goes every few seconds: what a
-// level's maker needs to see where a level is too hard.
+// Which piece of cargo falls off where, and (with --log debug) how the run goes every few
+// seconds: what a level's maker needs to see where a level is too hard.
 void CargoDriver::trace(double now, float speed) {
-    const int onBoard = cargoOnBoard();
-    const bool fellOff = onBoard < lastOnBoard_;
-    const int fallen = lastOnBoard_ - onBoard;
-    lastOnBoard_ = onBoard;
-    if (!fellOff && now < nextTrace_) return; // most frames: nothing to say
-    const std::string level = "cargo level " + std::to_string(level_ + 1) + ": ";
-    if (fellOff)
-        engine::Log::info(level + std::to_string(fallen) + " cargo item(s) fell off at " + metres(way_.along()) + " m, at " +
-                          decimal(speed, 1) + " m/s");
+    auto level = [&] { return "cargo level " + std::to_string(level_ + 1) + ": "; }; // only when there is something to say
+    for (size_t i = 0; i < cargo_.size(); ++i) {
+        const bool here = cargo_[i] && onBoard(*cargo_[i]);
+        if (wasOnBoard_[i] && !here)
+            engine::Log::info(level() + (cargo_[i] ? cargo_[i]->name : std::string("a cargo item")) + " fell off at " +
+                              metres(way_.along()) + " m, at " + decimal(speed, 1) + " m/s");
+        wasOnBoard_[i] = here;
+    }
     if (now < nextTrace_) return;
     nextTrace_ = now + kTraceSeconds;
-    engine::Log::debug(level + metres(way_.along()) + " m, " + decimal(speed, 1) + " m/s (plan " +
+    engine::Log::debug(level() + metres(way_.along()) + " m, " + decimal(speed, 1) + " m/s (plan " +
                        decimal(way_.plannedSpeedAt(way_.along()), 1) + "), fuel " + std::to_string(run_->TotalFuel) + ", cargo " +
-                       std::to_string(onBoard) + ", " + decimal(way_.offset(truck_->transform().position()), 2) +
+                       std::to_string(cargoOnBoard()) + ", " + decimal(way_.offset(truck_->transform().position()), 2) +
                        " m right of the middle");
 }
 

@@ -49,6 +49,7 @@ private:
     bool failWith(const std::string& reason);
     void pace(engine::Input& input, float speed);
     int cargoOnBoard() const;
+    bool onBoard(const engine::GameObject& item) const;
     void trace(double now, float speed);
     std::string where() const;
 
@@ -70,7 +71,7 @@ private:
     double upsideDownSince_ = -1;
     double cargoGoneSince_ = -1;
     bool throttling_ = false;
-    int lastOnBoard_ = 0;
+    std::vector<bool> wasOnBoard_; // by cargo item, as the last frame saw it
     int leastFuel_ = 0;      // the lowest the tank got on the way
     float widestOffset_ = 0; // metres off the middle of the road, the most so far
     double nextTrace_ = 0;
