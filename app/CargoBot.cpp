@@ -95,9 +95,7 @@ void CargoBot::step(engine::World& world) {
 void CargoBot::sceneLoaded(engine::World& world) {
     const std::string& scene = world.activeSceneName();
     menuTaps_ = 0;
-    if (scene == kMainMenu && phase_ == Phase::ToMainMenu && (onlyLevel_ || level_ > lastLevel_)) {
-        finish();
-    } else if (scene == kMainMenu && (phase_ == Phase::MainMenu || phase_ == Phase::ToMainMenu)) {
+    if (scene == kMainMenu && (phase_ == Phase::MainMenu || phase_ == Phase::ToMainMenu)) {
         phase_ = Phase::MainMenu;
         waitFrames_ = kMenuFrames;
     } else if (scene == kLevelMenu && phase_ == Phase::ToLevelMenu) {
@@ -234,6 +232,8 @@ void CargoBot::leave(engine::World& world) {
     }
     driver_.releaseControls(*input);
     if (finger_.tap(world, kExitOp, engine::OpArg(kMainMenu))) {
+        // The last run done, the bot ends with that tap; the main menu loads from the next frame.
+        if (onlyLevel_ || level_ > lastLevel_) return finish();
         phase_ = Phase::ToMainMenu;
         return;
     }
@@ -242,7 +242,7 @@ void CargoBot::leave(engine::World& world) {
     pauseAsked_ = true;
 }
 
-// Every level asked for has had its run, and the bot is back in the main menu.
+// Every level asked for has had its run.
 void CargoBot::finish() {
     std::string total = "cargo: " + std::to_string(completed_) + " of " + std::to_string(onlyLevel_ ? 1 : lastLevel_) + " levels finished";
     if (replays_ > 0) total += ", " + std::to_string(replays_) + " earlier levels played again for coins";

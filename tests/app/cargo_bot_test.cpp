@@ -26,6 +26,7 @@ struct BotRun {
     std::vector<std::string> lines;
     int exitCode = -1;
     bool spoiled = false;
+    std::string endScene; // where the bot left the game
 };
 
 // A world on the game's own content and a fresh store of its own.
@@ -61,6 +62,12 @@ BotRun play(const std::function<void(engine::World&)>& spoil, int mostFrames) {
         world->frame(1.0f / 60);
     }
     run.exitCode = bot.finished() ? bot.exitCode() : -1;
+    // Its last tap was the panel's Exit: the finger lifts, and the main menu loads.
+    for (int frame = 0; frame < 10 && world->activeSceneName() != game::scene_names::kMainMenu; ++frame) {
+        bot.step(*world);
+        world->frame(1.0f / 60);
+    }
+    run.endScene = world->activeSceneName();
     world.reset();
     std::filesystem::remove(store);
     return run;
@@ -98,8 +105,8 @@ TEST(CargoBot, SaysWhyARunFailed) {
         EXPECT_EQ(run.exitCode, 1);
         ASSERT_FALSE(run.lines.empty());
         EXPECT_EQ(run.lines.front().rfind(std::string("cargo level 1: failed (") + c.reason, 0), 0u) << run.lines.front();
-        // Back in the main menu by the panels' own Exit, it counts the run.
         EXPECT_EQ(run.lines.back(), "cargo: 0 of 1 levels finished");
+        EXPECT_EQ(run.endScene, game::scene_names::kMainMenu) << "left by the panels' own Exit";
     }
 }
 
