@@ -31,6 +31,14 @@ T& partnerOn(const engine::Component& self, const char* what) {
     return *partner;
 }
 
+// The pause panel beside this input, or, for a rig that brings its own control object into a play
+// scene, the scene's one pause panel.
+Pause& pausePanel(const engine::Component& self) {
+    if (Pause* own = self.getComponent<Pause>()) return *own;
+    if (Pause* scenes = self.world().findObjectOfType<Pause>()) return *scenes;
+    throw engine::MissingReference("no Pause on '" + self.gameObject().path() + "' or in the scene");
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- buttons
@@ -86,7 +94,7 @@ void TruckInput::update() {
     if (input->getKeyDown(engine::Key::C)) ChangeCamera();
     if (input->getKeyDown(engine::Key::H)) partnerOn<VehicleHorn>(*this, "VehicleHorn").HornOn();
     if (input->getKeyUp(engine::Key::H)) partnerOn<VehicleHorn>(*this, "VehicleHorn").HornOff();
-    if (input->getKeyDown(engine::Key::Escape)) partnerOn<Pause>(*this, "Pause").SetPause();
+    if (input->getKeyDown(engine::Key::Escape)) pausePanel(*this).SetPause();
     if (input->getKey(engine::Key::Space)) Brake();
     if (input->getKeyUp(engine::Key::Space)) Throttle_Brake_Ralease();
 }

@@ -269,6 +269,15 @@ TEST(CargoPlayScene, TheTrailerTruckStandsHitchedAtTheDepot) {
     ASSERT_NE(truck, nullptr);
     ASSERT_NE(truck->getComponent<game::TruckController>(), nullptr);
     EXPECT_EQ(world->findObjectOfType<game::VehicleController2017>(), nullptr);
+    // The rig brings its own driver; Escape still reaches the scene's pause panel.
+    auto& input = *world->system<Input>();
+    input.injectKey(Key::Escape, true);
+    world->runFrames(1);
+    input.injectKey(Key::Escape, false);
+    world->runFrames(1);
+    EXPECT_EQ(world->time().timeScale(), 0) << "Escape pauses the trailer rig's run";
+    for (const auto& line : problems.lines()) ADD_FAILURE() << line;
+    world->time().setTimeScale(1);
     const cm::Depot depot = cm::depot();
     const Vec3 at = truck->transform().position();
     EXPECT_LT(glm::length(Vec2(at.x - depot.position.x, at.z - depot.position.z)), 0.5f);
