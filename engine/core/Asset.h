@@ -7,6 +7,11 @@
 
 namespace engine {
 
+// Why `name` cannot name a file of kind `kind` below `folder` of the content, or empty when it
+// can: parts separated by '/', none of them empty, "." or "..", no leading '/', no backslash or
+// control character. Names come from scene data, so they must not reach outside the content.
+std::string contentNameProblem(const std::string& name, const char* kind, const char* folder);
+
 // Something a scene names by a string: a material, a sprite, a clip, a mesh.
 class Asset {
 public:

@@ -1,5 +1,7 @@
 #include "engine/core/SceneLoader.h"
 
+#include "engine/core/Asset.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -46,21 +48,7 @@ std::shared_ptr<json> parseJsonFile(const std::string& path, std::string* error)
     return parseJsonText(text.str(), path, error);
 }
 
-std::string templateNameProblem(const std::string& name) {
-    if (name.empty()) return "a template name must not be empty";
-    if (name.front() == '/') return "a template name must not be an absolute path";
-    for (unsigned char c : name)
-        if (c == '\\' || c < 0x20 || c == 0x7f) return "a template name must not hold a backslash or a control character";
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = std::min(name.find('/', start), name.size());
-        const std::string_view part(name.data() + start, end - start);
-        if (part.empty() || part == "." || part == "..")
-            return "a template name must stay inside templates/ (no empty, \".\" or \"..\" parts)";
-        start = end + 1;
-    }
-    return {};
-}
+std::string templateNameProblem(const std::string& name) { return contentNameProblem(name, "template", "templates/"); }
 
 std::string templateFile(const std::string& contentDir, const std::string& name, std::string* problem) {
     std::string why = templateNameProblem(name);

@@ -1,3 +1,4 @@
+#include "engine/core/Asset.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
@@ -188,6 +189,22 @@ TEST(TemplateNames, OnlyNamesInsideTheTemplatesFolderAreAccepted) {
     EXPECT_EQ(templateFile("/content", "../scenes/MainMenu", &why), "");
     EXPECT_NE(why, "");
     EXPECT_EQ(templateFile("/content", "vehicles/bus", &why), "/content/templates/vehicles/bus.json");
+}
+
+// Asset names come from scene data too: one that leaves the content folder never reaches a loader.
+TEST(AssetNames, NamesThatLeaveTheContentFolderAreNotLoaded) {
+    struct Probe : Asset {};
+    AssetStore store;
+    std::vector<std::string> asked;
+    store.setLoader(typeid(Probe), [&](const std::string& name) {
+        asked.push_back(name);
+        return std::make_shared<Probe>();
+    });
+    for (const char* bad : {"../../etc/passwd", "/etc/hostname", "sprites/../../x", "a\\b"})
+        EXPECT_EQ(store.get<Probe>(bad), nullptr) << bad;
+    EXPECT_TRUE(asked.empty()) << asked.front();
+    for (const char* good : {"horn", "sprites/ring", "Paint 3"}) EXPECT_NE(store.get<Probe>(good), nullptr) << good;
+    EXPECT_EQ(asked, (std::vector<std::string>{"horn", "sprites/ring", "Paint 3"}));
 }
 
 } // namespace
