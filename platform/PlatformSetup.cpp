@@ -1,6 +1,7 @@
 #include "platform/PlatformSetup.h"
 
 #include "engine/core/World.h"
+#include "platform/browser/SystemBrowser.h"
 #include "platform/car/CarController.h"
 #include "platform/car/ChaseCamera.h"
 #include "platform/car/SteeringWheel.h"
@@ -13,6 +14,11 @@ void registerPlatformComponents(engine::Registry& registry) {
     SteeringWheel::registerClass(registry);
 }
 
-void installPlatform(engine::World&) {}
+void installPlatform(engine::World& world) {
+    if (world.options().headless)
+        world.services().provide<Browser>(std::make_shared<HeadlessBrowser>());
+    else
+        world.services().provide<Browser>(std::make_shared<SystemBrowser>());
+}
 
 } // namespace platform

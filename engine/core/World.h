@@ -4,6 +4,7 @@
 #include "engine/core/MathTypes.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Services.h"
 #include "engine/core/System.h"
 #include "engine/core/Time.h"
 
@@ -66,6 +67,11 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     PreferenceStore& prefs() { return *prefs_; }
+    // The outside packages, by the interface they are reached through; null (one log line)
+    // when none was provided.
+    Services& services() { return services_; }
+    template <class T>
+    T* service() { return services_.get<T>(); }
 
     // Random draws; repeatable under a fixed seed.
     std::mt19937& rng() { return rng_; }
@@ -227,6 +233,8 @@ private:
     void readBuildList();
 
     WorldOptions options_;
+    // First, so the services outlive every component that talks to them.
+    Services services_;
     Registry registry_;
     AssetStore assets_;
     Time time_;

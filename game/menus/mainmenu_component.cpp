@@ -88,7 +88,7 @@ void mainmenu::start() {
 
 void mainmenu::Play() { world().loadScene(kVehicleMenuBuildIndex); }
 
-void mainmenu::openurl(std::string s) { platform::openUrl(s); }
+void mainmenu::openurl(std::string s) { platform::openUrl(world(), s); }
 
 void mainmenu::more() {
     const StoreSettings settings = StoreSettings::fromEnvironment();
@@ -103,7 +103,7 @@ void mainmenu::more() {
         }
         return;
     }
-    platform::openUrl(*url);
+    platform::openUrl(world(), *url);
 }
 
 void mainmenu::registerClass(engine::Registry& registry) {

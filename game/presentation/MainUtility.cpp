@@ -5,12 +5,15 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 #include "game/menus/saved_state.h"
 #include "platform/browser/Browser.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace game {
 
@@ -50,15 +53,40 @@ void MainUtility::developerKeys() {
     auto* input = world().system<engine::Input>();
     if (!input) return; // a world without input has no keys to press
     engine::PreferenceStore& store = world().prefs();
-    if (input->getKeyDown(engine::Key::H)) {
-        store.deleteAll();
-        engine::Log::debug("developer key H: PreferenceStore::deleteAll, every saved key removed");
-    }
+    if (input->getKeyDown(engine::Key::H)) clearAllKey();
+    else if (clearAskedAt_ >= 0 && world().time().time() - clearAskedAt_ > kClearConfirmSeconds) showConfirmation(false);
     if (input->getKeyDown(engine::Key::E)) {
         // The sum is taken in 64 bits and held at the largest coin count, so coins never wrap negative.
         const int64_t coins = int64_t{store.getInt(saved_state::kCoins)} + kDeveloperCoins;
         store.setInt(saved_state::kCoins, static_cast<int32_t>(std::min<int64_t>(coins, std::numeric_limits<int32_t>::max())));
     }
+}
+
+// The first H only asks; a second one within 2 s clears, and the log names every key removed.
+void MainUtility::clearAllKey() {
+    const double now = world().time().time();
+    if (clearAskedAt_ < 0 || now - clearAskedAt_ > kClearConfirmSeconds) {
+        clearAskedAt_ = now;
+        showConfirmation(true);
+        engine::Log::info("developer key H: press H again within 2 s to clear every saved key");
+        return;
+    }
+    showConfirmation(false);
+    engine::PreferenceStore& store = world().prefs();
+    const std::vector<std::string> keys = store.keys();
+    std::string cleared;
+    for (const std::string& key : keys) cleared += (cleared.empty() ? "" : ", ") + key;
+    store.deleteAll();
+    engine::Log::info("developer key H: PreferenceStore::deleteAll removed " + std::to_string(keys.size()) + " keys" +
+                      (keys.empty() ? std::string() : ": " + cleared));
+}
+
+void MainUtility::showConfirmation(bool shown) {
+    if (!shown) clearAskedAt_ = -1;
+    auto* text = confirmText.get();
+    if (!text) return;
+    text->text = shown ? "Press H again within 2 s to clear ALL saved progress" : "";
+    text->gameObject().setActive(shown);
 }
 
 void MainUtility::Exit() { world().quit(); }
@@ -69,13 +97,14 @@ void MainUtility::ToggleObject(engine::GameObject* target) {
     object.setActive(!object.activeSelf());
 }
 void MainUtility::LoadLevel(std::string name) { world().loadScene(name); }
-void MainUtility::OpenURL(std::string val) { platform::openUrl(val); }
+void MainUtility::OpenURL(std::string val) { platform::openUrl(world(), val); }
 
 void MainUtility::registerClass(engine::Registry& registry) {
     registry.add<MainUtility>("MainUtility")
         .field("startingScore", &MainUtility::startingScore)
         .field("xResolution", &MainUtility::xResolution)
         .field("yResolution", &MainUtility::yResolution)
+        .field("confirmText", &MainUtility::confirmText)
         .op("Exit", &MainUtility::Exit)
         .op("SetTrue", &MainUtility::SetTrue)
         .op("SetFalse", &MainUtility::SetFalse)

@@ -1,22 +1,21 @@
 #include "platform/browser/Browser.h"
 
 #include "engine/core/Log.h"
-
-#include <SDL.h>
+#include "engine/core/World.h"
 
 namespace platform {
 
-bool openUrl(const std::string& url) {
-    bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-    if (!web) {
+bool isWebAddress(const std::string& url) {
+    return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+}
+
+bool openUrl(engine::World& world, const std::string& url) {
+    if (!isWebAddress(url)) {
         engine::Log::warning("not opening '" + url + "': only http and https addresses are opened");
         return false;
     }
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        engine::Log::warning("could not open '" + url + "': " + SDL_GetError());
-        return false;
-    }
-    return true;
+    Browser* browser = world.service<Browser>();
+    return browser && browser->openUrl(url);
 }
 
 } // namespace platform
