@@ -1,8 +1,14 @@
 #include "engine/render/Bloom.h"
 
 #include "engine/core/Registry.h"
+#include "engine/render/GlBloomPass.h"
+#include "engine/render/Quality.h"
 
 namespace engine {
+
+bool Bloom::allowedAt(const QualitySettings& quality) const { return quality.bloom; }
+
+std::unique_ptr<GlPostPass> Bloom::createPass() const { return std::make_unique<GlBloomPass>(); }
 
 void Bloom::describe(Registry& registry) {
     registry.add<Bloom>("Bloom")

@@ -1,14 +1,14 @@
 #pragma once
-#include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
+#include "engine/render/PostEffect.h"
 
 namespace engine {
 
 class Registry;
 
 // An image effect on a camera: exposure, a lift/gamma/gain colour curve, contrast, saturation
-// and a tint, applied to the finished camera image.
-class ColorGrading : public Component {
+// and a tint, applied to the camera image.
+class ColorGrading : public PostEffect {
 public:
     float exposure = 0;        // stops
     float contrast = 1;
@@ -18,6 +18,8 @@ public:
     Color gain = Color::white();
     Color tint = Color::white();
 
+    bool allowedAt(const QualitySettings& quality) const override;
+    std::unique_ptr<GlPostPass> createPass() const override;
     static void describe(Registry& registry);
 };
 

@@ -1,5 +1,7 @@
 #include "engine/render/GlProgram.h"
 
+#include "engine/render/GlShaders.h"
+
 #include <vector>
 
 namespace engine {
@@ -66,6 +68,20 @@ bool GlProgram::build(const std::string& name, const std::string& vertexSource, 
     if (id_) glDeleteProgram(id_);
     id_ = program;
     return true;
+}
+
+bool GlProgram::build(const ShaderSources& sources, const std::string& vertexFile, const std::string& fragmentFile,
+                      std::string& error) {
+    const std::optional<std::string> vertex = sources.load(vertexFile, error);
+    if (!vertex) return false;
+    const std::optional<std::string> fragment = sources.load(fragmentFile, error);
+    if (!fragment) return false;
+    return build(vertexFile + " + " + fragmentFile, *vertex, *fragment, error);
+}
+
+void GlProgram::setSampler(const char* name, GLint unit) const {
+    use();
+    glUniform1i(uniform(name), unit);
 }
 
 } // namespace engine

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class ShaderSources;
+
 // A linked shader program. Uniform locations are looked up once by the code that owns it.
 class GlProgram {
 public:
@@ -16,9 +18,14 @@ public:
 
     // Compiles and links; on failure returns false with the compiler's log in `error`.
     bool build(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource, std::string& error);
+    // The same from two files of `sources` (see ShaderSources).
+    bool build(const ShaderSources& sources, const std::string& vertexFile, const std::string& fragmentFile, std::string& error);
     void use() const { glUseProgram(id_); }
     GLuint id() const { return id_; }
+    // By name: for the owner's set-up only, never per frame.
     GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+    // Points a sampler at a texture unit, once at set-up.
+    void setSampler(const char* name, GLint unit) const;
 
 private:
     GLuint id_ = 0;

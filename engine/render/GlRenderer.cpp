@@ -1,12 +1,11 @@
 #include "engine/render/GlRenderer.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/geometry/MeshData.h"
-#include "engine/render/Bloom.h"
-#include "engine/render/ColorGrading.h"
-#include "engine/render/GlShaders.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PostEffect.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 
@@ -71,14 +70,43 @@ void GlRenderer::SurfaceUniforms::find(const GlProgram& p) {
     fog = p.uniform("uFog");
 }
 
-std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
-    std::unique_ptr<GlRenderer> renderer(new GlRenderer());
+void GlRenderer::SkyUniforms::find(const GlProgram& p) {
+    inverseViewProjection = p.uniform("uInverseViewProjection");
+    topColor = p.uniform("uTopColor");
+    horizonColor = p.uniform("uHorizonColor");
+    groundColor = p.uniform("uGroundColor");
+    sunColor = p.uniform("uSunColor");
+    cloudColor = p.uniform("uCloudColor");
+    toSun = p.uniform("uToSun");
+    sunSize = p.uniform("uSunSize");
+    sunGlow = p.uniform("uSunGlow");
+    cloudCover = p.uniform("uCloudCover");
+    cloudSpeed = p.uniform("uCloudSpeed");
+    cloudScale = p.uniform("uCloudScale");
+    stars = p.uniform("uStars");
+    snow = p.uniform("uSnow");
+    haze = p.uniform("uHaze");
+    exposure = p.uniform("uExposure");
+    time = p.uniform("uTime");
+    resolution = p.uniform("uResolution");
+}
+
+void GlRenderer::ParticleUniforms::find(const GlProgram& p) {
+    viewProjection = p.uniform("uViewProjection");
+    cameraPosition = p.uniform("uCameraPosition");
+    fogColor = p.uniform("uFogColor");
+    fog = p.uniform("uFog");
+    tint = p.uniform("uTint");
+    additive = p.uniform("uAdditive");
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::create(const std::string& shaderFolder, std::string& error) {
+    std::unique_ptr<GlRenderer> renderer(new GlRenderer(shaderFolder));
     if (!renderer->build(error)) return nullptr;
     return renderer;
 }
 
 GlRenderer::~GlRenderer() {
-    glDeleteVertexArrays(1, &emptyVertexArray_);
     glDeleteVertexArrays(1, &particleVertexArray_);
     glDeleteBuffers(1, &particleVertices_);
     glDeleteBuffers(1, &particleIndices_);
@@ -86,35 +114,26 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::build(std::string& error) {
-    const std::string screen = shaders::fullScreenVertex();
-    if (!lit_.build("lit", shaders::litVertex(), shaders::litFragment(), error) ||
-        !unlit_.build("unlit", shaders::litVertex(), shaders::unlitFragment(), error) ||
-        !shadow_.build("shadow", shaders::shadowVertex(), shaders::shadowFragment(), error) ||
-        !sky_.build("sky", screen, shaders::skyFragment(), error) ||
-        !particle_.build("particle", shaders::particleVertex(), shaders::particleFragment(), error) ||
-        !brightPass_.build("bright pass", screen, shaders::brightPassFragment(), error) ||
-        !blur_.build("blur", screen, shaders::blurFragment(), error) ||
-        !composite_.build("composite", screen, shaders::compositeFragment(), error))
+    if (!lit_.build(shaders_, "lit.vert", "lit.frag", error) || !unlit_.build(shaders_, "lit.vert", "unlit.frag", error) ||
+        !shadow_.build(shaders_, "shadow.vert", "shadow.frag", error) || !sky_.build(shaders_, "screen.vert", "sky.frag", error) ||
+        !particle_.build(shaders_, "particle.vert", "particle.frag", error) ||
+        !copy_.build(shaders_, "screen.vert", "copy.frag", error))
         return false;
     litUniforms_.find(lit_);
     unlitUniforms_.find(unlit_);
+    skyUniforms_.find(sky_);
+    particleUniforms_.find(particle_);
+    shadowViewProjection_ = shadow_.uniform("uViewProjection");
+    copySourceRect_ = copy_.uniform("uSourceRect");
     for (const GlProgram* program : {&lit_, &unlit_}) {
-        program->use();
-        glUniform1i(program->uniform("uMainTexture"), mainTextureUnit);
-        glUniform1i(program->uniform("uShadowMap"), shadowTextureUnit);
+        program->setSampler("uMainTexture", mainTextureUnit);
+        program->setSampler("uShadowMap", shadowTextureUnit);
     }
-    particle_.use();
-    glUniform1i(particle_.uniform("uMainTexture"), mainTextureUnit);
-    for (const GlProgram* program : {&brightPass_, &blur_}) {
-        program->use();
-        glUniform1i(program->uniform("uSource"), 0);
-    }
-    composite_.use();
-    glUniform1i(composite_.uniform("uScene"), 0);
-    glUniform1i(composite_.uniform("uBloom"), 1);
+    particle_.setSampler("uMainTexture", mainTextureUnit);
+    copy_.setSampler("uSource", 0);
     glUseProgram(0);
 
-    glGenVertexArrays(1, &emptyVertexArray_);
+    screen_ = std::make_unique<GlScreenPass>();
     glGenVertexArrays(1, &particleVertexArray_);
     glGenBuffers(1, &particleVertices_);
     glGenBuffers(1, &particleIndices_);
@@ -191,13 +210,10 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
     case ClearFlags::Depth:
     case ClearFlags::Nothing: {
         // Keep what earlier cameras drew under this one's rectangle.
-        CompositeSettings copy;
-        copy.scene = frame_.colorTexture();
-        copy.sourceRect = {view.pixelRect.x / frame_.width(), view.pixelRect.y / frame_.height(),
-                           view.pixelRect.z / frame_.width(), view.pixelRect.w / frame_.height()};
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
-        composite(copy);
+        copy(frame_.colorTexture(), {view.pixelRect.x / frame_.width(), view.pixelRect.y / frame_.height(),
+                                     view.pixelRect.z / frame_.width(), view.pixelRect.w / frame_.height()});
         glClear(GL_DEPTH_BUFFER_BIT);
         break;
     }
@@ -212,24 +228,7 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer());
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    const GLuint image = resolved_.colorTexture();
-
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    CompositeSettings finish;
-    finish.scene = image;
-    if (view.bloom && quality.bloom) {
-        finish.bloom = applyBloom(image, width, height, *view.bloom, stats);
-        finish.bloomIntensity = std::max(0.0f, view.bloom->intensity);
-    }
-    if (view.grading && quality.colorGrading) {
-        finish.grading = view.grading;
-        ++stats.effectPasses;
-    }
-    frame_.bind();
-    glViewport(GLint(view.pixelRect.x), GLint(view.pixelRect.y), GLsizei(view.pixelRect.z), GLsizei(view.pixelRect.w));
-    composite(finish);
+    drawEffects(view, scene, width, height, stats);
 
     ++stats.camerasDrawn;
     stats.sceneWidth = std::max(stats.sceneWidth, width);
@@ -254,7 +253,7 @@ void GlRenderer::drawShadowMap(const CameraView& view, FrameStats& stats) {
     glPolygonOffset(2.0f, 4.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
     shadow_.use();
-    setUniform(shadow_.uniform("uViewProjection"), shadow.lightViewProjection);
+    setUniform(shadowViewProjection_, shadow.lightViewProjection);
     casters_.clear();
     for (const MeshDraw& caster : shadow.casters.meshes)
         if (caster.castShadows && caster.mesh && !caster.mesh->indices.empty()) casters_.push_back(&caster);
@@ -282,27 +281,29 @@ void GlRenderer::drawSky(const CameraView& view, const SceneInputs& scene, int w
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     sky_.use();
+    const SkyUniforms& u = skyUniforms_;
     Mat4 rotationOnly = Mat4(glm::mat3(view.view));
-    setUniform(sky_.uniform("uInverseViewProjection"), glm::inverse(view.projection * rotationOnly));
-    for (const char* property : {"_TopColor", "_HorizonColor", "_GroundColor", "_SunColor", "_CloudColor"}) {
-        std::string uniformName = std::string("u") + (property + 1);
-        setUniform(sky_.uniform(uniformName.c_str()), rgb(sky.getColor(property, Color::black())));
-    }
+    setUniform(u.inverseViewProjection, glm::inverse(view.projection * rotationOnly));
+    setUniform(u.topColor, rgb(sky.getColor("_TopColor", Color::black())));
+    setUniform(u.horizonColor, rgb(sky.getColor("_HorizonColor", Color::black())));
+    setUniform(u.groundColor, rgb(sky.getColor("_GroundColor", Color::black())));
+    setUniform(u.sunColor, rgb(sky.getColor("_SunColor", Color::black())));
+    setUniform(u.cloudColor, rgb(sky.getColor("_CloudColor", Color::black())));
     Vec3 toSun = scene.hasSun ? -scene.sunDirection
                               : directionFromAngles(sky.getFloat("_SunPitch", 45), sky.getFloat("_SunYaw", 0));
-    setUniform(sky_.uniform("uToSun"), glm::normalize(toSun));
-    setUniform(sky_.uniform("uSunSize"), glm::radians(sky.getFloat("_SunSize", 1.5f)));
-    setUniform(sky_.uniform("uSunGlow"), sky.getFloat("_SunGlow", 0.3f));
-    setUniform(sky_.uniform("uCloudCover"), sky.getFloat("_CloudCover", 0));
-    setUniform(sky_.uniform("uCloudSpeed"), sky.getFloat("_CloudSpeed", 0.01f));
-    setUniform(sky_.uniform("uCloudScale"), sky.getFloat("_CloudScale", 1));
-    setUniform(sky_.uniform("uStars"), sky.getFloat("_Stars", 0));
-    setUniform(sky_.uniform("uSnow"), sky.getFloat("_Snow", 0));
-    setUniform(sky_.uniform("uHaze"), sky.getFloat("_Haze", 0));
-    setUniform(sky_.uniform("uExposure"), sky.getFloat("_Exposure", 1));
-    setUniform(sky_.uniform("uTime"), scene.time);
-    setUniform(sky_.uniform("uResolution"), Vec2(width, height));
-    drawFullScreen();
+    setUniform(u.toSun, glm::normalize(toSun));
+    setUniform(u.sunSize, glm::radians(sky.getFloat("_SunSize", 1.5f)));
+    setUniform(u.sunGlow, sky.getFloat("_SunGlow", 0.3f));
+    setUniform(u.cloudCover, sky.getFloat("_CloudCover", 0));
+    setUniform(u.cloudSpeed, sky.getFloat("_CloudSpeed", 0.01f));
+    setUniform(u.cloudScale, sky.getFloat("_CloudScale", 1));
+    setUniform(u.stars, sky.getFloat("_Stars", 0));
+    setUniform(u.snow, sky.getFloat("_Snow", 0));
+    setUniform(u.haze, sky.getFloat("_Haze", 0));
+    setUniform(u.exposure, sky.getFloat("_Exposure", 1));
+    setUniform(u.time, scene.time);
+    setUniform(u.resolution, Vec2(width, height));
+    screen_->draw();
     glDepthMask(GL_TRUE);
 }
 
@@ -532,11 +533,11 @@ void GlRenderer::drawParticles(const CameraView& view, const SceneInputs& scene,
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     particle_.use();
-    setUniform(particle_.uniform("uViewProjection"), view.viewProjection);
-    setUniform(particle_.uniform("uCameraPosition"), view.position);
-    setUniform(particle_.uniform("uFogColor"), scene.environment.fog.color);
-    setUniform(particle_.uniform("uFog"), fogVector(scene.environment));
-    const GLint tint = particle_.uniform("uTint"), additive = particle_.uniform("uAdditive");
+    const ParticleUniforms& u = particleUniforms_;
+    setUniform(u.viewProjection, view.viewProjection);
+    setUniform(u.cameraPosition, view.position);
+    setUniform(u.fogColor, scene.environment.fog.color);
+    setUniform(u.fog, fogVector(scene.environment));
     glBindVertexArray(particleVertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVertices_);
 
@@ -575,8 +576,8 @@ void GlRenderer::drawParticles(const CameraView& view, const SceneInputs& scene,
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(ParticleVertex)), vertices.data(), GL_STREAM_DRAW);
         if (system->additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        setUniform(tint, system->material ? system->material->color() : Color::white());
-        setUniform(additive, system->additive ? 1.0f : 0.0f);
+        setUniform(u.tint, system->material ? system->material->color() : Color::white());
+        setUniform(u.additive, system->additive ? 1.0f : 0.0f);
         glBindTexture(GL_TEXTURE_2D, textures_.get(system->material ? system->material->texture : nullptr));
         glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
@@ -586,71 +587,58 @@ void GlRenderer::drawParticles(const CameraView& view, const SceneInputs& scene,
     glDisable(GL_BLEND);
 }
 
-GLuint GlRenderer::applyBloom(GLuint source, int width, int height, const Bloom& bloom, FrameStats& stats) {
-    const int halfWidth = std::max(1, width / 2), halfHeight = std::max(1, height / 2);
-    bloomA_.ensure(halfWidth, halfHeight, 0, GlTarget::Depth::None);
-    bloomB_.ensure(halfWidth, halfHeight, 0, GlTarget::Depth::None);
+void GlRenderer::drawEffects(const CameraView& view, const SceneInputs& scene, int width, int height, FrameStats& stats) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    activeEffects_.clear();
+    for (const PostEffect* effect : view.effects)
+        if (effect->allowedAt(scene.quality) && passFor(*effect)) activeEffects_.push_back(effect);
+
+    const PostTarget cameraRect{frame_.framebuffer(), GLint(view.pixelRect.x), GLint(view.pixelRect.y),
+                                GLsizei(view.pixelRect.z), GLsizei(view.pixelRect.w)};
+    if (activeEffects_.empty()) {
+        cameraRect.bind();
+        copy(resolved_.colorTexture(), {0, 0, 1, 1});
+        return;
+    }
+    // Each effect reads the image so far and draws the next, turn about into two images; the
+    // last draws straight into the frame.
+    const PostContext context{view, scene, *screen_};
+    PostSource source{resolved_.colorTexture(), width, height};
+    for (size_t i = 0; i < activeEffects_.size(); ++i) {
+        const bool last = i + 1 == activeEffects_.size();
+        GlTarget& next = i % 2 == 0 ? effectA_ : effectB_;
+        if (!last) next.ensure(width, height, 0, GlTarget::Depth::None);
+        const PostTarget target = last ? cameraRect : PostTarget{next.framebuffer(), 0, 0, width, height};
+        stats.effectPasses += passFor(*activeEffects_[i])->draw(*activeEffects_[i], source, target, context);
+        source.texture = next.colorTexture();
+    }
+}
+
+GlPostPass* GlRenderer::passFor(const PostEffect& effect) {
+    const std::type_index effectClass(typeid(effect));
+    for (const PostPassSlot& slot : postPasses_)
+        if (slot.effectClass == effectClass) return slot.pass.get();
+    std::unique_ptr<GlPostPass> pass = effect.createPass();
+    std::string error;
+    if (pass && !pass->build(shaders_, error)) {
+        Log::error("image effect " + effect.className() + " is off: " + error);
+        pass.reset();
+    }
+    postPasses_.push_back({effectClass, std::move(pass)});
+    return postPasses_.back().pass.get();
+}
+
+void GlRenderer::copy(GLuint texture, const Vec4& sourceRect) {
+    copy_.use();
+    setUniform(copySourceRect_, sourceRect);
+    GlScreenPass::bindTexture(0, texture);
+    screen_->draw();
     unbindTextures();
-    glActiveTexture(GL_TEXTURE0);
-    bloomA_.bind();
-    brightPass_.use();
-    setUniform(brightPass_.uniform("uThreshold"), std::clamp(bloom.threshold, 0.0f, 0.999f));
-    glBindTexture(GL_TEXTURE_2D, source);
-    drawFullScreen();
-    blur_.use();
-    const GLint step = blur_.uniform("uStep");
-    const int passes = std::clamp(bloom.blurPasses, 1, 8);
-    for (int pass = 0; pass < passes; ++pass) {
-        bloomB_.bind();
-        setUniform(step, Vec2(1.0f / halfWidth, 0));
-        glBindTexture(GL_TEXTURE_2D, bloomA_.colorTexture());
-        drawFullScreen();
-        bloomA_.bind();
-        setUniform(step, Vec2(0, 1.0f / halfHeight));
-        glBindTexture(GL_TEXTURE_2D, bloomB_.colorTexture());
-        drawFullScreen();
-    }
-    stats.effectPasses += 1 + 2 * passes;
-    return bloomA_.colorTexture();
 }
 
-void GlRenderer::composite(const CompositeSettings& settings) {
-    composite_.use();
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, settings.bloom ? settings.bloom : textures_.white());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, settings.scene);
-    setUniform(composite_.uniform("uSourceRect"), settings.sourceRect);
-    setUniform(composite_.uniform("uBloomIntensity"), settings.bloom ? settings.bloomIntensity : 0.0f);
-    const ColorGrading* grading = settings.grading;
-    setUniform(composite_.uniform("uGrading"), grading ? 1.0f : 0.0f);
-    if (grading) {
-        setUniform(composite_.uniform("uExposure"), grading->exposure);
-        setUniform(composite_.uniform("uContrast"), grading->contrast);
-        setUniform(composite_.uniform("uSaturation"), grading->saturation);
-        setUniform(composite_.uniform("uGamma"), grading->gamma);
-        setUniform(composite_.uniform("uLift"), rgb(grading->lift));
-        setUniform(composite_.uniform("uGain"), rgb(grading->gain));
-        setUniform(composite_.uniform("uTint"), rgb(grading->tint));
-    }
-    drawFullScreen();
-    unbindTextures();
-}
-
-// A texture still bound for sampling while it is drawn into is a feedback loop: undefined in GL,
-// and the software rasteriser flushes on every draw when it sees one.
-void GlRenderer::unbindTextures() {
-    for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE0}) {
-        glActiveTexture(unit);
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
-}
-
-void GlRenderer::drawFullScreen() {
-    glBindVertexArray(emptyVertexArray_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-}
+void GlRenderer::unbindTextures() { GlScreenPass::unbindTextures(); }
 
 void GlRenderer::endScene() {
     bindFrameTarget();

@@ -1,11 +1,14 @@
 #pragma once
+#include "engine/render/GlPostPass.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlResources.h"
+#include "engine/render/GlShaders.h"
 #include "engine/render/GlTargets.h"
 #include "engine/render/ViewData.h"
 
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 namespace engine {
@@ -14,11 +17,13 @@ struct FrameStats;
 class Material;
 
 // Draws cameras' views into the frame target: shadow map, sky, opaque and transparent meshes,
-// particles, then bloom and grading on the way into the frame. Needs a current GL context.
+// particles, then the camera's post-effect chain on the way into the frame. Needs a current GL
+// context.
 class GlRenderer {
 public:
-    // Null with `error` set if a shader fails to build.
-    static std::unique_ptr<GlRenderer> create(std::string& error);
+    // Shaders come from the files of `shaderFolder` (content/shaders). Null with `error` set if
+    // one is missing or fails to build.
+    static std::unique_ptr<GlRenderer> create(const std::string& shaderFolder, std::string& error);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -62,15 +67,22 @@ private:
         float model[16];
         float normal[9];
     };
-    struct CompositeSettings {
-        GLuint scene = 0;
-        GLuint bloom = 0;
-        float bloomIntensity = 0;
-        const class ColorGrading* grading = nullptr;
-        Vec4 sourceRect{0, 0, 1, 1};
+    struct SkyUniforms {
+        GLint inverseViewProjection, topColor, horizonColor, groundColor, sunColor, cloudColor;
+        GLint toSun, sunSize, sunGlow, cloudCover, cloudSpeed, cloudScale, stars, snow, haze, exposure, time, resolution;
+        void find(const GlProgram& program);
+    };
+    struct ParticleUniforms {
+        GLint viewProjection, cameraPosition, fogColor, fog, tint, additive;
+        void find(const GlProgram& program);
+    };
+    // The pass made for one class of post-effect.
+    struct PostPassSlot {
+        std::type_index effectClass;
+        std::unique_ptr<GlPostPass> pass; // null when it failed to build
     };
 
-    GlRenderer() = default;
+    explicit GlRenderer(const std::string& shaderFolder) : shaders_(shaderFolder) {}
     bool build(std::string& error);
     void drawShadowMap(const CameraView& view, FrameStats& stats);
     void drawSky(const CameraView& view, const SceneInputs& scene, int width, int height);
@@ -83,18 +95,26 @@ private:
     void uploadInstances(const std::vector<const MeshDraw*>& draws);
     void bindInstances(GLuint vertexArray, size_t first);
     void drawParticles(const CameraView& view, const SceneInputs& scene, FrameStats& stats);
-    GLuint applyBloom(GLuint source, int width, int height, const class Bloom& bloom, FrameStats& stats);
-    void composite(const CompositeSettings& settings);
-    void drawFullScreen();
+    // The camera image through its effects into the camera's rectangle of the frame.
+    void drawEffects(const CameraView& view, const SceneInputs& scene, int width, int height, FrameStats& stats);
+    GlPostPass* passFor(const PostEffect& effect);
+    // Draws a part (offset and size, 0..1) of `texture` unchanged into the bound target.
+    void copy(GLuint texture, const Vec4& sourceRect);
     void unbindTextures();
 
-    GlProgram lit_, unlit_, shadow_, sky_, particle_, brightPass_, blur_, composite_;
+    ShaderSources shaders_;
+    GlProgram lit_, unlit_, shadow_, sky_, particle_, copy_;
     SurfaceUniforms litUniforms_{}, unlitUniforms_{};
+    SkyUniforms skyUniforms_{};
+    ParticleUniforms particleUniforms_{};
+    GLint shadowViewProjection_ = -1, copySourceRect_ = -1;
+    std::unique_ptr<GlScreenPass> screen_;
+    std::vector<PostPassSlot> postPasses_;
+    std::vector<const PostEffect*> activeEffects_;
     GlMeshCache meshes_;
     GlTextureCache textures_;
-    GlTarget frame_, scene_, resolved_, bloomA_, bloomB_;
+    GlTarget frame_, scene_, resolved_, effectA_, effectB_;
     GlShadowMap shadowMap_;
-    GLuint emptyVertexArray_ = 0;
     GLuint particleVertexArray_ = 0, particleVertices_ = 0, particleIndices_ = 0;
     GLuint instanceBuffer_ = 0;
     std::vector<InstanceData> instances_;

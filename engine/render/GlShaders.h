@@ -1,20 +1,29 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <vector>
 
-namespace engine::shaders {
+namespace engine {
 
-// GLSL kept inside what OpenGL ES 3.0 allows; only the version line differs between the two.
-std::string litVertex();
-std::string litFragment();
-std::string unlitFragment();
-std::string shadowVertex();
-std::string shadowFragment();
-std::string skyFragment();
-std::string particleVertex();
-std::string particleFragment();
-std::string fullScreenVertex();
-std::string brightPassFragment();
-std::string blurFragment();
-std::string compositeFragment();
+// The shader files of one folder (content/shaders). A line `#include "name"` is replaced by that
+// file of the same folder, each file at most once per shader, and the version line goes on top:
+// the files themselves stay inside what OpenGL ES 3.0 allows, so only that line differs between
+// desktop GL and GLES.
+class ShaderSources {
+public:
+    static constexpr const char* desktopVersion = "#version 330 core";
 
-} // namespace engine::shaders
+    explicit ShaderSources(std::string folder, std::string versionLine = desktopVersion);
+
+    // The finished source of `name`, or nothing with `error` naming the file and the problem.
+    std::optional<std::string> load(const std::string& name, std::string& error) const;
+    const std::string& folder() const { return folder_; }
+
+private:
+    bool append(const std::string& name, std::string& out, std::vector<std::string>& included, int depth, std::string& error) const;
+
+    std::string folder_;
+    std::string versionLine_;
+};
+
+} // namespace engine

@@ -2,13 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/render/Bloom.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ColorGrading.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/GlWindow.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/PostEffect.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ViewData.h"
 
@@ -76,7 +75,7 @@ RenderSystem::RenderSystem(World& world, const EngineConfig& config) : world_(wo
     std::string error;
     window_ = GlWindow::open(config, world.screen().width, world.screen().height, error);
     if (window_) {
-        renderer_ = GlRenderer::create(error);
+        renderer_ = GlRenderer::create(world.options().contentDir + "/shaders", error);
         if (!renderer_) window_.reset();
     }
     if (!renderer_) {
@@ -275,8 +274,7 @@ CameraView RenderSystem::makeView(Camera& camera, const std::vector<Candidate>& 
         const Renderer& renderer = *candidates[index].renderer;
         if (usable(renderer)) renderer.collectDraws(view.draws, frustum);
     }
-    if (auto* bloom = camera.getComponent<Bloom>(); bloom && bloom->enabled()) view.bloom = bloom;
-    if (auto* grading = camera.getComponent<ColorGrading>(); grading && grading->enabled()) view.grading = grading;
+    collectPostEffects(camera.gameObject(), view.effects);
 
     if (sun && sun->shadows && quality.shadowMapSize > 0) {
         ShadowData& shadow = view.shadow;

@@ -11,9 +11,8 @@
 
 namespace engine {
 
-class Bloom;
-class ColorGrading;
 class Material;
+class PostEffect;
 
 // A lamp as the shaders see it.
 struct LightData {
@@ -44,8 +43,9 @@ struct CameraView {
     Color background;
     DrawList draws;
     ShadowData shadow;
-    const Bloom* bloom = nullptr;
-    const ColorGrading* grading = nullptr;
+    // The camera's enabled image effects in chain order; the renderer skips those the quality
+    // level switches off.
+    std::vector<const PostEffect*> effects;
 };
 
 // What every camera of the frame shares.

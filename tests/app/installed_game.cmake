@@ -11,7 +11,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 foreach(file bin/haulroad share/haulroad/build.json share/haulroad/LICENSE share/haulroad/fonts/LICENSE
-             share/haulroad/fonts/DejaVuSans.ttf)
+             share/haulroad/fonts/DejaVuSans.ttf share/haulroad/shaders/common.glsl share/haulroad/shaders/lit.frag)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()

@@ -4,11 +4,15 @@
 #include "engine/render/Bloom.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ColorGrading.h"
+#include "engine/render/GlPostPass.h"
+#include "engine/render/GlShaders.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PostEffect.h"
+#include "engine/render/Quality.h"
 #include "engine/render/RenderSetup.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Terrain.h"
@@ -227,6 +231,98 @@ TEST_F(RenderFrame, ColourGradingChangesTheFinishedImage) {
     grading.setEnabled(false);
     draw();
     expectNear(at(width / 2, height / 2), {230, 26, 26}, "ungraded");
+}
+
+// An effect of the test's own, plugged in as any new effect is: the image turned negative.
+class Negative : public PostEffect {
+public:
+    bool allowedAt(const QualitySettings&) const override { return true; }
+    std::unique_ptr<GlPostPass> createPass() const override;
+};
+
+class GlNegativePass : public GlPostPassFor<Negative> {
+public:
+    bool build(const ShaderSources& shaders, std::string& error) override {
+        const auto vertex = shaders.load("screen.vert", error);
+        if (!vertex) return false;
+        const std::string fragment = std::string(ShaderSources::desktopVersion) + R"(
+precision highp float;
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uSource;
+void main() { fragColor = vec4(1.0 - texture(uSource, vUv).rgb, 1.0); }
+)";
+        if (!program.build("negative", *vertex, fragment, error)) return false;
+        program.setSampler("uSource", 0);
+        return true;
+    }
+
+protected:
+    int drawEffect(const Negative&, const PostSource& source, const PostTarget& target, const PostContext& context) override {
+        target.bind();
+        program.use();
+        GlScreenPass::bindTexture(0, source.texture);
+        context.screen.draw();
+        GlScreenPass::unbindTextures();
+        return 1;
+    }
+
+private:
+    GlProgram program;
+};
+
+std::unique_ptr<GlPostPass> Negative::createPass() const { return std::make_unique<GlNegativePass>(); }
+
+struct ChainCase {
+    const char* name;
+    std::vector<char> effects; // 'g' red-tinting grading, 'n' negative, 'o' grading switched off
+    int quality;
+    Rgb expected;              // of a white frame
+};
+
+class RenderEffectChain : public RenderFrame, public ::testing::WithParamInterface<ChainCase> {};
+
+TEST_P(RenderEffectChain, EffectsRunInTheOrderTheyWereAddedWhereQualityAllows) {
+    camera->clearFlags = ClearFlags::SolidColor;
+    camera->backgroundColor = Color::white();
+    for (char effect : GetParam().effects) {
+        if (effect == 'n') {
+            camera->gameObject().addComponent<Negative>();
+            continue;
+        }
+        auto& grading = camera->gameObject().addComponent<ColorGrading>();
+        grading.tint = Color::red();
+        grading.setEnabled(effect != 'o');
+    }
+    world.setQualityLevel(GetParam().quality);
+    draw();
+    expectNear(at(width / 2, height / 2), GetParam().expected, GetParam().name);
+    expectNear(at(2, 2), GetParam().expected, std::string(GetParam().name) + ", corner");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RenderEffectChain,
+                         ::testing::Values(ChainCase{"GradingOnly", {'g'}, 5, {255, 0, 0}},
+                                           ChainCase{"GradingThenNegative", {'g', 'n'}, 5, {0, 255, 255}},
+                                           ChainCase{"NegativeThenGrading", {'n', 'g'}, 5, {0, 0, 0}},
+                                           ChainCase{"GradingOffByQuality", {'g', 'n'}, 0, {0, 0, 0}},
+                                           ChainCase{"GradingDisabled", {'o', 'n'}, 5, {0, 0, 0}},
+                                           ChainCase{"ThreeInARow", {'n', 'g', 'n'}, 3, {255, 255, 255}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RenderFrame, AnEffectOnACameraStaysInsideItsViewport) {
+    camera->clearFlags = ClearFlags::SolidColor;
+    camera->backgroundColor = Color::white();
+    GameObject& insetObject = world.createObject("Inset");
+    Camera& inset = insetObject.addComponent<Camera>();
+    inset.depth = 1;
+    inset.viewport = {0.5f, 0.5f, 0.5f, 0.5f};
+    inset.clearFlags = ClearFlags::SolidColor;
+    inset.backgroundColor = Color::white();
+    insetObject.addComponent<Negative>();
+    draw();
+    expectNear(at(width - 10, 10), {0, 0, 0}, "top right: the inset, negative");
+    expectNear(at(10, height - 10), {255, 255, 255}, "bottom left: the main camera, untouched");
+    expectNear(at(width / 2 - 3, height / 2 - 3), {255, 255, 255}, "just outside the inset");
 }
 
 TEST_F(RenderFrame, CamerasDrawInDepthOrderIntoTheirViewports) {

@@ -1,0 +1,82 @@
+#include "common.glsl"
+#include "screen_pass.glsl"
+uniform mat4 uInverseViewProjection; // of the camera's rotation only
+uniform vec3 uTopColor;
+uniform vec3 uHorizonColor;
+uniform vec3 uGroundColor;
+uniform vec3 uSunColor;
+uniform vec3 uToSun;
+uniform float uSunSize;   // radians
+uniform float uSunGlow;
+uniform float uCloudCover;
+uniform vec3 uCloudColor;
+uniform float uCloudSpeed;
+uniform float uCloudScale;
+uniform float uStars;
+uniform float uSnow;
+uniform float uHaze;
+uniform float uExposure;
+uniform float uTime;
+uniform vec2 uResolution;
+
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float hash3(vec3 p) { return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+float clouds(vec2 p) {
+    float total = 0.0, amplitude = 0.5;
+    for (int octave = 0; octave < 5; ++octave) {
+        total += amplitude * noise(p);
+        p = p * 2.03 + vec2(1.7, 9.2);
+        amplitude *= 0.5;
+    }
+    return total / 0.97;
+}
+
+void main() {
+    vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    float h = dir.y;
+    vec3 colour = h >= 0.0 ? mix(uHorizonColor, uTopColor, pow(h, 0.55)) : mix(uHorizonColor, uGroundColor, clamp(pow(-h, 0.35) * 1.3, 0.0, 1.0));
+    colour = mix(colour, uHorizonColor, uHaze * exp(-abs(h) * 7.0));
+
+    float cloud = 0.0;
+    if (uCloudCover > 0.0 && h > 0.0) {
+        vec2 p = dir.xz / (h + 0.12) * uCloudScale * 0.6 + vec2(uTime * uCloudSpeed, uTime * uCloudSpeed * 0.4);
+        float n = clouds(p);
+        cloud = smoothstep(1.0 - uCloudCover, 1.0 - uCloudCover + 0.35, n) * smoothstep(0.0, 0.1, h);
+        vec3 cloudColour = uCloudColor * (0.72 + 0.28 * n) + uSunColor * 0.12 * max(dot(dir, uToSun), 0.0);
+        colour = mix(colour, cloudColour, cloud * 0.95);
+    }
+
+    float towardsSun = dot(dir, uToSun);
+    float angle = acos(clamp(towardsSun, -1.0, 1.0));
+    float disc = uSunSize > 0.0 ? 1.0 - smoothstep(uSunSize * 0.8, uSunSize, angle) : 0.0;
+    float glow = uSunGlow * (0.5 * pow(max(towardsSun, 0.0), 48.0) + 0.25 * pow(max(towardsSun, 0.0), 6.0));
+    float aboveGround = smoothstep(-0.02, 0.01, h);
+    colour += uSunColor * (disc * 1.5 + glow) * aboveGround * (1.0 - cloud * 0.9);
+
+    if (uStars > 0.0 && h > 0.0) {
+        vec3 cell = floor(dir * 260.0);
+        float star = step(0.9965, hash3(cell));
+        float twinkle = 0.6 + 0.4 * sin(uTime * 3.0 + hash3(cell + 3.0) * 40.0);
+        colour += vec3(star * twinkle * uStars * smoothstep(0.0, 0.15, h) * (1.0 - cloud));
+    }
+
+    if (uSnow > 0.0) {
+        vec2 screen = gl_FragCoord.xy / uResolution.y;
+        for (int layer = 0; layer < 2; ++layer) {
+            float scale = 14.0 + 12.0 * float(layer);
+            vec2 grid = screen * scale + vec2(sin(uTime * 0.7 + float(layer)) * 0.6, uTime * (1.2 + 0.5 * float(layer)));
+            vec2 cellId = floor(grid);
+            vec2 inCell = fract(grid) - 0.5 - (vec2(hash(cellId), hash(cellId + 7.0)) - 0.5) * 0.6;
+            float flake = smoothstep(0.09, 0.02, length(inCell)) * step(0.55, hash(cellId + 13.0));
+            colour = mix(colour, vec3(1.0), flake * uSnow * 0.85);
+        }
+    }
+    fragColor = vec4(colour * uExposure, 1.0);
+}

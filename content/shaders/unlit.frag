@@ -1,0 +1,16 @@
+#include "common.glsl"
+#include "fog.glsl"
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadowPosition;
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform sampler2D uMainTexture;
+uniform vec3 uCameraPosition;
+void main() {
+    vec4 colour = uColor * texture(uMainTexture, vUv) * vColor;
+    float distance = length(uCameraPosition - vWorldPosition);
+    fragColor = vec4(mix(uFogColor.rgb, colour.rgb, fogVisibility(distance)), colour.a);
+}

@@ -1,0 +1,56 @@
+#include "engine/render/GlBloomPass.h"
+
+#include <algorithm>
+
+namespace engine {
+
+bool GlBloomPass::build(const ShaderSources& shaders, std::string& error) {
+    if (!brightPass_.build(shaders, "screen.vert", "bright_pass.frag", error) ||
+        !blur_.build(shaders, "screen.vert", "blur.frag", error) ||
+        !combine_.build(shaders, "screen.vert", "bloom_combine.frag", error))
+        return false;
+    brightPass_.setSampler("uSource", 0);
+    blur_.setSampler("uSource", 0);
+    combine_.setSampler("uSource", 0);
+    combine_.setSampler("uBloom", 1);
+    threshold_ = brightPass_.uniform("uThreshold");
+    step_ = blur_.uniform("uStep");
+    intensity_ = combine_.uniform("uIntensity");
+    return true;
+}
+
+int GlBloomPass::drawEffect(const Bloom& bloom, const PostSource& source, const PostTarget& target, const PostContext& context) {
+    const int glowWidth = std::max(1, source.width / 2), glowHeight = std::max(1, source.height / 2);
+    glowA_.ensure(glowWidth, glowHeight, 0, GlTarget::Depth::None);
+    glowB_.ensure(glowWidth, glowHeight, 0, GlTarget::Depth::None);
+    GlScreenPass::unbindTextures();
+    glowA_.bind();
+    brightPass_.use();
+    setUniform(threshold_, std::clamp(bloom.threshold, 0.0f, 0.999f));
+    GlScreenPass::bindTexture(0, source.texture);
+    context.screen.draw();
+    blur_.use();
+    const int passes = std::clamp(bloom.blurPasses, 1, 8);
+    for (int pass = 0; pass < passes; ++pass) {
+        glowB_.bind();
+        setUniform(step_, Vec2(1.0f / glowWidth, 0));
+        GlScreenPass::bindTexture(0, glowA_.colorTexture());
+        context.screen.draw();
+        glowA_.bind();
+        setUniform(step_, Vec2(0, 1.0f / glowHeight));
+        GlScreenPass::bindTexture(0, glowB_.colorTexture());
+        context.screen.draw();
+    }
+    GlScreenPass::unbindTextures();
+
+    target.bind();
+    combine_.use();
+    setUniform(intensity_, std::max(0.0f, bloom.intensity));
+    GlScreenPass::bindTexture(1, glowA_.colorTexture());
+    GlScreenPass::bindTexture(0, source.texture);
+    context.screen.draw();
+    GlScreenPass::unbindTextures();
+    return 2 + 2 * passes;
+}
+
+} // namespace engine
