@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -228,6 +229,14 @@ void PreferenceStore::write(const std::string& key, const PreferenceValue& value
 void PreferenceStore::deleteKey(const std::string& key) {
     values_.erase(key);
     if (file_.isOpen()) pending_.insert(key);
+}
+
+std::vector<std::string> PreferenceStore::keys() const {
+    std::vector<std::string> out;
+    out.reserve(values_.size());
+    for (const auto& entry : values_) out.push_back(entry.first);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 void PreferenceStore::deleteAll() {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -50,6 +51,8 @@ public:
     bool hasKey(const std::string& key) const;
     void deleteKey(const std::string& key);
     void deleteAll();
+    // Every key held, in key order (a developer clear-all says what it removed).
+    std::vector<std::string> keys() const;
 
     // Saves every change since the last successful save; the world calls it at the end of
     // every frame. A failed save keeps the changes for the next attempt (one `retrySeconds`
