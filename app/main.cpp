@@ -1,9 +1,11 @@
 #include "app/Game.h"
 #include "app/Options.h"
+#include "engine/HeapSetup.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    engine::keepHeapResident();
     std::string error;
     auto options = app::parseOptions(argc, argv, error);
     if (!options) {
