@@ -1,8 +1,9 @@
+#include "BenchWorlds.h"
+
 #include "engine/EngineSetup.h"
 #include "engine/core/World.h"
 #include "engine/geometry/MeshData.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSetup.h"
 #include "engine/render/RenderSystem.h"
@@ -10,71 +11,55 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 using namespace engine;
 
 namespace {
 
-constexpr int objectCount = 2000;
-
-// 2,000 lit shapes in a 50 x 40 grid, 3 m apart, in front of the demo scene's camera.
-void addGrid(World& world) {
-    const char* meshes[] = {"cube", "sphere", "cylinder"};
-    std::shared_ptr<Material> paints[6];
-    for (int i = 0; i < 6; ++i)
-        paints[i] = std::make_shared<Material>(ShaderKind::Lit, Color{0.3f + 0.12f * i, 0.8f - 0.1f * i, 0.5f, 1});
-    for (int i = 0; i < objectCount; ++i) {
-        GameObject& object = world.createObject("Shape " + std::to_string(i));
-        object.transform().setPosition({-75.0f + 3.0f * (i % 50), 0.5f, 6.0f + 3.0f * (i / 50)});
-        object.transform().setEulerAngles({0, float(i * 37 % 360), 0});
-        auto& renderer = object.addComponent<MeshRenderer>();
-        renderer.mesh = world.assets().get<MeshData>(meshes[i % 3]);
-        renderer.setSharedMaterial(paints[i % 6]);
-    }
+// Page faults so far: memory handed back to the kernel and touched again shows here, whatever
+// else the machine is doing.
+long pageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
 bool haveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
 // One whole frame at 1280 x 720 offscreen: visibility, shadow map, scene, image effects and the
-// UI pass of the demo scene, waited on until the GPU is done. The argument is the quality level.
-void RenderFrame2000Objects(benchmark::State& state) {
+// UI pass, waited on until the GPU is done. The argument is the quality level.
+void renderFrames(benchmark::State& state, bench::BenchWorld which) {
     if (!haveDisplay()) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    World world;
-    registerEngineComponents(world.registry());
-    EngineConfig config;
-    config.headless = false;
-    config.offscreen = true;
-    config.silent = true;
-    world.screen().width = 1280;
-    world.screen().height = 720;
-    installEngineSystems(world, config);
-    auto* system = world.system<RenderSystem>();
-    if (!system || !system->hasContext()) {
-        state.SkipWithError("no GL context");
+    std::string error;
+    auto world = bench::openRenderWorld(which, int(state.range(0)), error);
+    if (!world) {
+        state.SkipWithError(error.c_str());
         return;
     }
-    if (!world.loadSceneNow("Render Demo")) {
-        state.SkipWithError("Render Demo scene missing");
-        return;
-    }
-    addGrid(world);
-    world.setQualityLevel(int(state.range(0)));
-    world.runFrames(3); // uploads and shader warm-up
+    world->runFrames(3); // uploads and shader warm-up
     glFinish();
+    const long faultsBefore = pageFaults();
     for (auto _ : state) {
-        world.frame(1.0f / 60.0f);
+        world->frame(1.0f / 60.0f);
         glFinish();
     }
-    const FrameStats& stats = system->lastFrame();
+    state.counters["faults/frame"] = double(pageFaults() - faultsBefore) / double(state.iterations());
+    const FrameStats& stats = world->system<RenderSystem>()->lastFrame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["visible"] = stats.visibleRenderers;
     state.counters["draws"] = stats.drawCalls;
     state.counters["scene_px"] = double(stats.sceneWidth) * stats.sceneHeight;
 }
+
+void RenderFrame2000Objects(benchmark::State& state) { renderFrames(state, bench::BenchWorld::Mixed); }
 BENCHMARK(RenderFrame2000Objects)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void RenderFramePeerWorld(benchmark::State& state) { renderFrames(state, bench::BenchWorld::Peer); }
+BENCHMARK(RenderFramePeerWorld)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The CPU side alone, headless: bounds, frustum tests and visibility bookkeeping for 2,000 renderers.
 void RenderVisibility2000ObjectsHeadless(benchmark::State& state) {
@@ -83,7 +68,12 @@ void RenderVisibility2000ObjectsHeadless(benchmark::State& state) {
     installRendering(world, EngineConfig{});
     world.createObject("Main Camera").transform().setPosition({0, 3, -9});
     world.find("Main Camera")->addComponent<Camera>();
-    addGrid(world);
+    const char* meshes[] = {"cube", "sphere", "cylinder"};
+    for (int i = 0; i < 2000; ++i) {
+        GameObject& object = world.createObject("Shape " + std::to_string(i));
+        object.transform().setPosition({-75.0f + 3.0f * (i % 50), 0.5f, 6.0f + 3.0f * (i / 50)});
+        object.addComponent<MeshRenderer>().mesh = world.assets().get<MeshData>(meshes[i % 3]);
+    }
     world.runFrames(2);
     for (auto _ : state) world.frame(1.0f / 60.0f);
     state.counters["visible"] = world.system<RenderSystem>()->lastFrame().visibleRenderers;
