@@ -1,10 +1,7 @@
 #include "common.glsl"
 #include "fog.glsl"
-in vec3 vWorldPosition;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vShadowPosition;
+#define VARYING in
+#include "surface_varyings.glsl"
 out vec4 fragColor;
 uniform vec4 uColor;
 uniform sampler2D uMainTexture;
@@ -20,19 +17,29 @@ uniform vec4 uLightPosition[8];   // xyz, range
 uniform vec4 uLightDirection[8];  // spot axis xyz, cosine of the half angle
 uniform vec4 uLightColor[8];      // rgb times intensity, kind (0 point, 1 spot, 2 directional)
 uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
 uniform float uShadowStrength;    // 0: no shadows on this surface
-uniform float uShadowTexel;
+uniform float uShadowTexel;       // one shadow-map texel, in texture coordinates
+uniform float uShadowWorldTexel;  // the same in metres
 
-float sunShadow(float facing) {
+// How much sunlight reaches this point, 0..1. A surface must not shadow itself: the point is
+// looked up a little out along its normal (more where it turns from the sun, where one texel of
+// the map spans the most depth) and a little towards the sun, by a slope-scaled amount, both in
+// texels of the map. Four bilinear comparisons a texel apart soften the stair-steps of the edge.
+float sunShadow(vec3 n, vec3 toSun) {
     if (uShadowStrength <= 0.0) return 1.0;
-    vec3 p = vShadowPosition.xyz / vShadowPosition.w * 0.5 + 0.5;
+    float cosine = clamp(dot(n, toSun), 0.0, 1.0);
+    float sine = sqrt(1.0 - cosine * cosine);
+    float slope = min(sine / max(cosine, 0.05), 4.0);
+    vec3 world = vWorldPosition + n * (uShadowWorldTexel * 1.5 * sine) + toSun * (uShadowWorldTexel * (0.5 + 0.5 * slope));
+    vec4 s = uShadowMatrix * vec4(world, 1.0);
+    vec3 p = s.xyz / s.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = mix(0.0025, 0.0006, facing);
     float lit = 0.0;
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-1.0, -1.0) * uShadowTexel * 0.75, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(1.0, -1.0) * uShadowTexel * 0.75, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-1.0, 1.0) * uShadowTexel * 0.75, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(1.0, 1.0) * uShadowTexel * 0.75, p.z));
     return mix(1.0, lit * 0.25, uShadowStrength);
 }
 
@@ -52,8 +59,7 @@ void main() {
     toEye /= max(distance, 0.0001);
     vec3 colour = albedo.rgb * uAmbient + uEmission;
     vec3 toSun = -uSunDirection;
-    float sunFacing = max(dot(n, toSun), 0.0);
-    colour += shade(n, toEye, toSun, uSunColor * sunShadow(sunFacing), albedo.rgb);
+    colour += shade(n, toEye, toSun, uSunColor * sunShadow(n, toSun), albedo.rgb);
     for (int i = 0; i < uLightCount; ++i) {
         vec3 radiance = uLightColor[i].rgb;
         vec3 toLight;

@@ -12,19 +12,14 @@ layout(location = 8) in vec3 aNormal0;
 layout(location = 9) in vec3 aNormal1;
 layout(location = 10) in vec3 aNormal2;
 uniform mat4 uViewProjection;
-uniform mat4 uShadowMatrix;
 uniform vec4 uTextureTransform;
-out vec3 vWorldPosition;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vShadowPosition;
+#define VARYING out
+#include "surface_varyings.glsl"
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
     vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
     vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
     vColor = aColor;
-    vShadowPosition = uShadowMatrix * world;
     gl_Position = uViewProjection * world;
 }

@@ -1,10 +1,7 @@
 #include "common.glsl"
 #include "fog.glsl"
-in vec3 vWorldPosition;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vShadowPosition;
+#define VARYING in
+#include "surface_varyings.glsl"
 out vec4 fragColor;
 uniform vec4 uColor;
 uniform sampler2D uMainTexture;

@@ -66,6 +66,7 @@ void GlRenderer::SurfaceUniforms::find(const GlProgram& p) {
     shadowMap = p.uniform("uShadowMap");
     shadowStrength = p.uniform("uShadowStrength");
     shadowTexel = p.uniform("uShadowTexel");
+    shadowWorldTexel = p.uniform("uShadowWorldTexel");
     fogColor = p.uniform("uFogColor");
     fog = p.uniform("uFog");
 }
@@ -246,11 +247,9 @@ void GlRenderer::drawShadowMap(const CameraView& view, FrameStats& stats) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    // Both faces cast, so open shapes (planes, quads) shadow too; the offset keeps surfaces
-    // from shadowing themselves.
+    // Both faces cast, so open shapes (planes, quads) shadow too. The lookup's normal offset and
+    // slope-scaled bias keep surfaces from shadowing themselves.
     glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
     shadow_.use();
     setUniform(shadowViewProjection_, shadow.lightViewProjection);
@@ -268,8 +267,10 @@ void GlRenderer::drawShadowMap(const CameraView& view, FrameStats& stats) {
         ++stats.drawCalls;
         first = end;
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
     shadowMatrix_ = shadow.lightViewProjection;
+    // The light's projection is orthographic on a rotation: its first row is x scaled by 1 / half the width.
+    const Mat4& m = shadow.lightViewProjection;
+    shadowWorldTexel_ = 2.0f / (glm::length(Vec3(m[0][0], m[1][0], m[2][0])) * float(shadow.mapSize));
     shadowReady_ = true;
     stats.shadowMapSize = std::max(stats.shadowMapSize, shadow.mapSize);
 }
@@ -323,6 +324,7 @@ void GlRenderer::prepareSurfaces(const CameraView& view, const SceneInputs& scen
         setUniform(u->fog, fogVector(environment));
         setUniform(u->shadowMatrix, shadowMatrix_);
         setUniform(u->shadowTexel, 1.0f / float(std::max(1, shadowMap_.size())));
+        setUniform(u->shadowWorldTexel, shadowWorldTexel_);
         setUniform(u->shadowStrength, 0.0f);
         setUniform(u->lightCount, 0);
     }

@@ -45,7 +45,7 @@ private:
         GLint color, mainTexture, emission, shininess, specular;
         GLint ambient, cameraPosition, sunDirection, sunColor;
         GLint lightCount, lightPosition, lightDirection, lightColor;
-        GLint shadowMap, shadowStrength, shadowTexel, fogColor, fog;
+        GLint shadowMap, shadowStrength, shadowTexel, shadowWorldTexel, fogColor, fog;
         void find(const GlProgram& program);
     };
     struct SurfaceState {
@@ -124,6 +124,7 @@ private:
     size_t particleIndexCapacity_ = 0;
     std::shared_ptr<Material> defaultMaterial_;
     Mat4 shadowMatrix_{1};
+    float shadowWorldTexel_ = 0; // metres a shadow-map texel spans
     bool shadowReady_ = false;
     uint64_t frames_ = 0;
     std::vector<const MeshDraw*> order_;

@@ -197,6 +197,94 @@ TEST_F(RenderFrame, ShadowsDarkenTheGroundUnderACasterOnlyWhenQualityAllows) {
     EXPECT_NEAR(brightness(atWorld({0, 0, 0})), brightness(atWorld({3.5f, 0, 0})), 12) << "no shadow map at level 0";
 }
 
+// Where a ray first meets a box, or a negative distance if it misses.
+float rayBox(Vec3 origin, Vec3 direction, Vec3 low, Vec3 high) {
+    float near = 0, far = 1e9f;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(direction[axis]) < 1e-6f) {
+            if (origin[axis] < low[axis] || origin[axis] > high[axis]) return -1;
+            continue;
+        }
+        float a = (low[axis] - origin[axis]) / direction[axis], b = (high[axis] - origin[axis]) / direction[axis];
+        near = std::max(near, std::min(a, b));
+        far = std::min(far, std::max(a, b));
+    }
+    return near <= far ? near : -1;
+}
+
+class RenderShadowAcne : public RenderFrame, public ::testing::WithParamInterface<int> {};
+
+// Acne is a surface shadowing itself: dark bands on sunlit ground and on the lit side of a round
+// caster. Every point the sun reaches (by a ray test against the box, with a margin for the
+// filtered edge) must look as it does with shadows off; points well inside the box's shadow must
+// be dark, so shadows cannot pass by being gone.
+TEST_P(RenderShadowAcne, SunlitSurfacesDoNotShadowThemselves) {
+    system->environment().ambient = {0.2f, 0.2f, 0.2f, 1};
+    shape("plane", {0, 0, 0}, {40, 1, 40}, lit(Color::white()));
+    const Vec3 boxCentre{-2, 1, 3}, boxHalf{1, 1, 1};
+    shape("cube", boxCentre, boxHalf * 2.0f, lit(Color::white()));
+    const Vec3 ballCentre{1.5f, 1, 1};
+    shape("sphere", ballCentre, {2, 2, 2}, lit(Color::white()));
+    // A low sun, where acne is worst.
+    Light& sun = light(LightType::Directional, {0, 10, 0}, {22, 35, 0});
+    sun.shadows = true;
+    camera->transform().setPosition({0, 3.5f, -5});
+    camera->transform().setEulerAngles({20, 0, 0});
+    world.setQualityLevel(GetParam());
+    const Vec3 toSun = -glm::normalize(sun.transform().forward());
+
+    sun.shadows = false;
+    draw();
+    const std::vector<uint8_t> unshadowed = pixels;
+    sun.shadows = true;
+    draw();
+    ASSERT_GT(system->lastFrame().shadowMapSize, 0);
+
+    int sunlit = 0, acne = 0, inShadow = 0, darkInShadow = 0;
+    for (int y = 0; y < height; y += 2) {
+        for (int x = 0; x < width; x += 2) {
+            const ViewRay ray = camera->screenPointToRay({x + 0.5f, height - 1 - y + 0.5f});
+            // The nearest of the ground and the ball, with its normal.
+            Vec3 point, normal;
+            const float ground = ray.direction.y < -1e-4f ? -ray.origin.y / ray.direction.y : 1e9f;
+            const Vec3 toBall = ray.origin - ballCentre;
+            const float b = glm::dot(toBall, ray.direction), c = glm::dot(toBall, toBall) - 1;
+            const float ball = b * b - c > 0 ? -b - std::sqrt(b * b - c) : 1e9f;
+            if (std::min(ground, ball) > 1e8f) continue;
+            point = ray.origin + ray.direction * std::min(ground, ball);
+            normal = ball < ground ? glm::normalize(point - ballCentre) : Vec3(0, 1, 0);
+            if (rayBox(ray.origin, ray.direction, boxCentre - boxHalf, boxCentre + boxHalf) >= 0) continue;
+            if (glm::dot(normal, toSun) < 0.25f) continue; // the terminator is dim either way
+            const float margin = 0.45f; // the filtered edge: a few texels of the coarsest map
+            // Where ground meets a caster the filter takes in the caster's texels too: contact shadow.
+            const float toBox = glm::length(point - glm::clamp(point, boxCentre - boxHalf, boxCentre + boxHalf));
+            if (toBox < margin || (ball > ground && glm::length(point - ballCentre) < 1 + margin)) continue;
+            const Vec3 start = point + normal * 0.01f;
+            const bool blocked = rayBox(start, toSun, boxCentre - boxHalf - margin, boxCentre + boxHalf + margin) >= 0 ||
+                                 (ball < ground ? false : glm::length(glm::cross(ballCentre - start, toSun)) < 1 + margin &&
+                                                              glm::dot(ballCentre - start, toSun) > 0);
+            const bool deep = rayBox(start, toSun, boxCentre - boxHalf + margin, boxCentre + boxHalf - margin) >= 0;
+            const size_t at = (size_t(y) * frameWidth + x) * 4;
+            const int lit = unshadowed[at] + unshadowed[at + 1] + unshadowed[at + 2];
+            const int got = pixels[at] + pixels[at + 1] + pixels[at + 2];
+            if (!blocked) {
+                ++sunlit;
+                if (got < lit - 15) ++acne;
+            } else if (deep && ball > ground) {
+                ++inShadow;
+                if (got < lit / 2) ++darkInShadow;
+            }
+        }
+    }
+    ASSERT_GT(sunlit, 2000);
+    ASSERT_GT(inShadow, 50);
+    EXPECT_LT(acne, sunlit / 500) << acne << " of " << sunlit << " sunlit samples darkened";
+    EXPECT_GT(darkInShadow, inShadow * 95 / 100) << "the box's shadow is there";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RenderShadowAcne, ::testing::Values(2, 3, 5),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
 TEST_F(RenderFrame, LampsLightOnlyWhatIsInTheirRange) {
     system->environment().ambient = {0.1f, 0.1f, 0.1f, 1};
     shape("plane", {0, 0, 0}, {10, 1, 10}, lit(Color::white()));
