@@ -10,6 +10,7 @@
 #include "game/cargo/Item.h"
 #include "game/cargo/ItemManager.h"
 #include "game/cargo/ItemTrigger.h"
+#include "game/guidance/GuidanceSetup.h"
 #include "game/menus/LevelLoader.h"
 #include "game/menus/LevelSelect.h"
 #include "game/menus/LevelSelection.h"
@@ -57,6 +58,7 @@ void registerGameComponents(engine::Registry& registry) {
     changecontrol::registerClass(registry);
     RouteMapBuilder::registerClass(registry);
     CargoMapBuilder::registerClass(registry);
+    guidance::registerGuidanceComponents(registry);
     Truckselect::registerClass(registry);
     LevelSelection::registerClass(registry);
     truckSlect::registerClass(registry);

@@ -26,6 +26,16 @@ void UiDrawList::addQuad(const std::array<Vec2, 4>& corners, Vec2 uvMin, Vec2 uv
     commands_.back().vertexCount += 6;
 }
 
+void UiDrawList::addLine(Vec2 a, Vec2 b, float width, Color color) {
+    const Vec2 along = b - a;
+    const float length = glm::length(along);
+    if (length <= 0 || width <= 0) return;
+    const Vec2 side = Vec2(-along.y, along.x) * (width / 2 / length);
+    addQuad({a - side, a + side, b + side, b - side}, {0, 0}, {0, 0}, color, nullptr);
+}
+
+void UiDrawList::addTriangle(Vec2 a, Vec2 b, Vec2 c, Color color) { addQuad({a, b, c, c}, {0, 0}, {0, 0}, color, nullptr); }
+
 void UiDrawList::addRect(const UiLayout& layout, const ScreenRect& r, Vec2 uvMin, Vec2 uvMax, Color color,
                          std::shared_ptr<const UiTexture> texture) {
     const Affine2& m = layout.toScreen;

@@ -31,6 +31,9 @@ public:
     // corners: bottom-left, top-left, top-right, bottom-right. uv (0,0) is the texture's top-left.
     void addQuad(const std::array<Vec2, 4>& corners, Vec2 uvMin, Vec2 uvMax, Color color,
                  std::shared_ptr<const UiTexture> texture);
+    // A straight line `width` pixels wide from a to b, and a filled triangle, in plain colour.
+    void addLine(Vec2 a, Vec2 b, float width, Color color);
+    void addTriangle(Vec2 a, Vec2 b, Vec2 c, Color color);
     void addRect(const UiLayout& layout, const ScreenRect& rect, Vec2 uvMin, Vec2 uvMax, Color color,
                  std::shared_ptr<const UiTexture> texture);
     // Text inside `box`, in pixels; lines wrap at words when `wrap`.

@@ -13,6 +13,7 @@
 #include "game/cargo/CargoMapMeshes.h"
 #include "game/cargo/FinishTrigger.h"
 #include "game/cargo/ItemTrigger.h"
+#include "game/guidance/GoalMarker.h"
 #include "game/map/MapObjects.h"
 #include "game/map/MeshBuilder.h"
 #include "game/menus/scene_names.h"
@@ -177,7 +178,7 @@ void CargoMapBuilder::buildLevel(engine::GameObject& root, const cm::CargoLevel&
         if (!blocks.empty()) show(*parent, blocks.finish(), painted_);
     }
 
-    // The finish: the zone, its gantry, a glowing ring on the road, a flag and a light.
+    // The finish: the zone, its gantry, and the goal marker of both modes (ring, flag, beacon, light).
     engine::GameObject* finish = placed(w, "Finish", root, plan.finish);
     if (!finish) return;
     triggerBox(*finish, {0, 3, 0}, {finishWidth + 4, 6, 10});
@@ -186,20 +187,7 @@ void CargoMapBuilder::buildLevel(engine::GameObject& root, const cm::CargoLevel&
         zone.AwardedScore = level.award;
     });
     show(*w.createObject("Gantry", finish), cm::finishGantryMesh(finishWidth), painted_);
-    engine::GameObject& ring = *w.createObject("Ring", finish);
-    ring.transform().setLocalPosition({0, 0.16f, 0});
-    show(ring, cm::ringMesh(std::min(4.0f, finishWidth / 2), std::min(4.0f, finishWidth / 2) + 0.7f), ringMaterial, false);
-    engine::GameObject& flag = *w.createObject("Flag", finish);
-    flag.transform().setLocalPosition({finishWidth / 2 + 2.5f, 0, 4});
-    show(flag, cm::flagMesh(), painted_);
-    engine::GameObject& lamp = *w.createObject("Light", finish);
-    lamp.transform().setLocalPosition({0, 8, 0});
-    attach<engine::Light>(lamp, [](engine::Light& light) {
-        light.type = engine::LightType::Point;
-        light.color = {1, 0.9f, 0.55f, 1};
-        light.intensity = 3;
-        light.range = 22;
-    });
+    guidance::addGoalMarker(w, *finish, {{1, 0.85f, 0.1f, 1}, std::min(4.0f, finishWidth / 2), {finishWidth / 2 + 2.5f, 0, 4}});
 
     // Street lamps along the right-hand verge, clear of the stations and the finish.
     engine::GameObject* lamps = w.createObject("Lamps", &root);

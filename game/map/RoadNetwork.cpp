@@ -202,10 +202,20 @@ RoadNetwork::RoadNetwork(const MapData& data) : data_(&data) {
 }
 
 std::vector<CurvePoint> RoadNetwork::route(const std::vector<RouteLeg>& legs) const {
-    std::vector<CurvePoint> out;
+    std::vector<RoadStretch> stretches;
+    stretches.reserve(legs.size());
     for (const RouteLeg& leg : legs) {
         const RoadCurve& road = roads_.at(static_cast<size_t>(leg.road));
-        const float from = road.pointDistance(leg.from), to = road.pointDistance(leg.to);
+        stretches.push_back({leg.road, road.pointDistance(leg.from), road.pointDistance(leg.to)});
+    }
+    return route(stretches);
+}
+
+std::vector<CurvePoint> RoadNetwork::route(const std::vector<RoadStretch>& stretches) const {
+    std::vector<CurvePoint> out;
+    for (const RoadStretch& stretch : stretches) {
+        const RoadCurve& road = roads_.at(static_cast<size_t>(stretch.road));
+        const float from = stretch.from, to = stretch.to;
         const float sign = to >= from ? 1.0f : -1.0f;
         const float span = std::abs(to - from);
         for (int k = 0;; ++k) {
@@ -213,7 +223,7 @@ std::vector<CurvePoint> RoadNetwork::route(const std::vector<RouteLeg>& legs) co
             CurvePoint p = road.at(from + sign * s);
             p.direction *= sign;
             const float gap = out.empty() ? 0 : glm::length(Vec2(p.position.x - out.back().position.x, p.position.z - out.back().position.z));
-            // Where two legs meet, the junction point appears once.
+            // Where two stretches meet, the junction point appears once.
             if (out.empty() || gap > 0.5f) {
                 p.distance = out.empty() ? 0 : out.back().distance + gap;
                 out.push_back(p);

@@ -57,6 +57,13 @@ private:
     std::vector<HeightKey> profile_;
 };
 
+// Part of a way by distance: along one road from `from` to `to` metres along it (either direction).
+struct RoadStretch {
+    int road = 0;
+    float from = 0;
+    float to = 0;
+};
+
 // Every road of a map, and ways along them. The map's data must outlive it.
 class RoadNetwork {
 public:
@@ -65,6 +72,8 @@ public:
     const std::vector<RoadCurve>& roads() const { return roads_; }
     // A way from the first leg's first point, a point every metre, directions in driving order.
     std::vector<CurvePoint> route(const std::vector<RouteLeg>& legs) const;
+    // The same for stretches that begin and end anywhere along their roads.
+    std::vector<CurvePoint> route(const std::vector<RoadStretch>& stretches) const;
 
 private:
     const MapData* data_;

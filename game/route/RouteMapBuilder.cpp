@@ -5,6 +5,7 @@
 #include "engine/geometry/MeshData.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
+#include "game/guidance/GoalMarker.h"
 #include "game/map/MapObjects.h"
 #include "game/route/RouteMapGeometry.h"
 
@@ -96,7 +97,7 @@ void RouteMapBuilder::buildLevels(const rm::RouteNetwork& network) {
         const rm::LevelPlan plan = network.plan(static_cast<int>(i) + 1);
 
         auto stop = [&](const char* name, const char* tag, const rm::CurvePoint& at, std::shared_ptr<engine::Material> markMaterial,
-                        Color sign) {
+                        Color sign, Color glow) {
             engine::GameObject* created = world().createObject(name, &root);
             if (!created) return; // the level root is on its way out
             engine::GameObject& volume = *created;
@@ -113,14 +114,16 @@ void RouteMapBuilder::buildLevels(const rm::RouteNetwork& network) {
             paint.transform().setLocalPosition({0, 0.12f, 0});
             paint.transform().setLocalScale({rm::kRoadWidth, 1, volumeLength});
             show(paint, mark, markMaterial, false);
+            // Seen from afar, as the cargo finish is; it goes out with the spent volume.
+            guidance::addGoalMarker(world(), volume, {glow, 3.6f, {-(rm::kRoadWidth / 2 + 1.5f), 0, 2}});
 
             engine::GameObject& shelter = *world().createObject(std::string(name) + " Shelter", &root);
             shelter.transform().setPosition(verge(at, rm::kRoadWidth / 2 + 3.2f));
             shelter.transform().setRotation(yawRotation(rm::headingOf(at.direction)));
             show(shelter, shelterMesh(sign), painted_);
         };
-        stop("PickUp", kPickUpTag, plan.pickUp, pickMark, {0.1f, 0.35f, 0.85f, 1});
-        stop("DropOff", kDropOffTag, plan.dropOff, dropMark, {0.85f, 0.2f, 0.15f, 1});
+        stop("PickUp", kPickUpTag, plan.pickUp, pickMark, {0.1f, 0.35f, 0.85f, 1}, {0.2f, 0.95f, 0.4f, 1});
+        stop("DropOff", kDropOffTag, plan.dropOff, dropMark, {0.85f, 0.2f, 0.15f, 1}, {1.0f, 0.55f, 0.1f, 1});
 
         if (i < luggage.size()) {
             if (engine::GameObject* crate = luggage[i].get()) {
