@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/GameSetup.h"
+#include "game/settings/SettingsSetup.h"
 #include "platform/PlatformSetup.h"
 
 #include <SDL2/SDL.h>
@@ -50,6 +51,7 @@ void installSystems(engine::World& world, const Options& options) {
     config.silent = options.headless;
     engine::installEngineSystems(world, config);
     platform::installPlatform(world);
+    game::restoreStoredSettings(world);
 }
 
 // Only scenes of the build list start a run: a scene name is never a path to some other file.

@@ -32,6 +32,7 @@
 #include "game/route/TimerUp.h"
 #include "game/route/changecontrol.h"
 #include "game/route/time_component.h"
+#include "game/settings/SettingsSetup.h"
 #include "game/vehicle/CameraSwitch.h"
 #include "game/vehicle/ColorLoader.h"
 #include "game/vehicle/ColorPicker.h"
@@ -103,6 +104,7 @@ void registerGameComponents(engine::Registry& registry) {
     Pause::registerClass(registry);
     TimerUp::registerClass(registry);
     time::registerClass(registry);
+    registerSettingsComponents(registry);
 }
 
 } // namespace game

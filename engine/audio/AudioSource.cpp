@@ -36,8 +36,9 @@ void AudioSource::onDestroy() {
 }
 
 void AudioSource::sync(AudioDevice& d) {
+    AudioSystem* system = world().system<AudioSystem>();
     if (clip) {
-        world().system<AudioSystem>()->prepare(*clip);
+        system->prepare(*clip);
         if (clip->id != boundClip_) {
             d.setClip(voice_, clip->id);
             boundClip_ = clip->id;
@@ -45,7 +46,7 @@ void AudioSource::sync(AudioDevice& d) {
     }
     d.setLoop(voice_, loop);
     d.setPitch(voice_, pitch);
-    d.setVolume(voice_, volume);
+    d.setVolume(voice_, volume * system->busVolume(bus));
     d.setSpatialBlend(voice_, spatialBlend);
     d.setDistanceRange(voice_, minDistance, maxDistance);
     d.setPosition(voice_, transform().position());

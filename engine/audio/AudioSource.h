@@ -1,12 +1,22 @@
 #pragma once
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/render/NamedEnum.h"
 
 #include <memory>
 
 namespace engine {
 
 class AudioSystem;
+
+// Which of the player's two volumes scales a source: music tracks or every other sound.
+enum class AudioBus { Sound = 0, Music = 1 };
+template <>
+struct FieldCodec<AudioBus> : NamedEnumCodec<AudioBus, 2> {
+    static constexpr Names names{{{"sound", AudioBus::Sound}, {"music", AudioBus::Music}}};
+    static std::string typeName() { return NamedEnumCodec::typeName(names); }
+    static std::optional<std::string> read(const nlohmann::json& v, AudioBus& out, LoadContext&) { return NamedEnumCodec::read(v, out, names); }
+};
 
 // One sound in the scene: its clip, loop, pitch, volume and how much it sits in 3D space.
 // Scaled by the world's master volume; on a silent device it behaves the same, unheard.
@@ -16,6 +26,7 @@ public:
     bool playOnAwake = false;
     bool loop = false;
     float volume = 1;
+    AudioBus bus = AudioBus::Sound; // its volume is volume x the bus's volume
     float pitch = 1;
     float spatialBlend = 0;
     float minDistance = 1;

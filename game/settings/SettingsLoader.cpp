@@ -1,0 +1,59 @@
+#include "game/settings/SettingsLoader.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/render/Camera.h"
+#include "game/menus/saved_state.h"
+#include "game/settings/ImageEffects.h"
+
+#include <string>
+
+namespace game {
+
+namespace {
+template <class T>
+T& required(const engine::Ref<T>& ref, const char* field) {
+    if (!ref) throw engine::MissingReference(std::string(field) + " is not set");
+    return *ref;
+}
+} // namespace
+
+void SettingsLoader::start() { startRoutine(applySettings(), "applySettings"); }
+
+engine::Routine SettingsLoader::applySettings() {
+    engine::PreferenceStore& store = world().prefs();
+    if (!mainCamera) mainCamera = engine::Camera::main(world());
+    applySound();
+    if (!saved_state::flag(store, saved_state::kOverlay)) required(overlay, "overlay").setActive(false);
+    required(mainCamera, "mainCamera").farClipPlane = store.getFloat(saved_state::kViewDistance);
+    co_await engine::EndOfFrame{};
+    // Only the effects step goes on without a camera.
+    if (engine::Camera* camera = mainCamera.get()) applyEffects(*camera);
+    required(fogParticle, "fogParticle").setActive(saved_state::flag(store, saved_state::kFog));
+}
+
+void SettingsLoader::applySound() {
+    engine::AudioSource& ambient = required(AmbiantSound, "AmbiantSound");
+    if (saved_state::flag(world().prefs(), saved_state::kAmbientSound)) ambient.play();
+    else ambient.stop();
+}
+
+void SettingsLoader::applyEffects(engine::Camera& camera) {
+    engine::PreferenceStore& store = world().prefs();
+    image_effects::switchBloom(camera.gameObject(), saved_state::flag(store, saved_state::kBloom));
+    image_effects::switchColorGrading(camera.gameObject(), saved_state::flag(store, saved_state::kColorGrading));
+}
+
+void SettingsLoader::registerClass(engine::Registry& registry) {
+    registry.add<SettingsLoader>("SettingsLoader")
+        .field("AmbiantSound", &SettingsLoader::AmbiantSound)
+        .field("overlay", &SettingsLoader::overlay)
+        .field("mainCamera", &SettingsLoader::mainCamera)
+        .field("fogParticle", &SettingsLoader::fogParticle)
+        .routine("applySettings", &SettingsLoader::applySettings);
+}
+
+} // namespace game
