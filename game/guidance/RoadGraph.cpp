@@ -107,7 +107,10 @@ std::vector<map::RoadStretch> RoadGraph::stretches(const RoadSpot& from, const R
     cost[static_cast<size_t>(start)] = 0;
     open.push({0, start});
     while (!open.empty()) {
-        const auto [reached, node] = open.top();
+        // Named copies rather than a structured binding: the browser build's compiler cannot
+        // capture a binding in the lambda below.
+        const float reached = open.top().first;
+        const int node = open.top().second;
         open.pop();
         if (reached > cost[static_cast<size_t>(node)]) continue;
         if (node == goal) break;
