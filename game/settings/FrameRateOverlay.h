@@ -27,13 +27,13 @@ public:
     // "{ms with one decimal} ms ({whole fps} fps)".
     static std::string formatText(float smoothedSeconds);
 
-protected:
     struct Look {
         engine::ScreenRect rect;
         int fontSize = 0;
         engine::TextAnchor alignment = engine::TextAnchor::UpperLeft;
         engine::Color color;
     };
+    // Where and how the line is drawn on a screen of that many pixels.
     virtual Look look(int screenWidth, int screenHeight) const = 0;
 
 private:
@@ -45,19 +45,17 @@ class FPS : public FrameRateOverlay {
 public:
     engine::Color color{1, 1, 1, 1};
 
-    static void registerClass(engine::Registry& registry);
-
-protected:
     Look look(int screenWidth, int screenHeight) const override;
+
+    static void registerClass(engine::Registry& registry);
 };
 
 // The overlay centred at the top in black, a font 2H/60 in a band 2H/100 high.
 class FPSDisplay : public FrameRateOverlay {
 public:
-    static void registerClass(engine::Registry& registry);
-
-protected:
     Look look(int screenWidth, int screenHeight) const override;
+
+    static void registerClass(engine::Registry& registry);
 };
 
 } // namespace game
