@@ -82,7 +82,9 @@ private:
         std::unique_ptr<GlPostPass> pass; // null when it failed to build
     };
 
-    explicit GlRenderer(const std::string& shaderFolder) : shaders_(shaderFolder) {}
+    // The same shader files on desktop GL and on GLES / WebGL 2: only the version line differs.
+    explicit GlRenderer(const std::string& shaderFolder)
+        : shaders_(shaderFolder, epoxy_is_desktop_gl() ? ShaderSources::desktopVersion : "#version 300 es") {}
     bool build(std::string& error);
     void drawShadowMap(const CameraView& view, FrameStats& stats);
     void drawSky(const CameraView& view, const SceneInputs& scene, int width, int height);
