@@ -37,6 +37,7 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	@if [ -f $(WEB_BUILD)/haulroad.wasm ]; then $(MAKE) --no-print-directory web-test; fi
 
 # The rendering benchmark needs a display: use a virtual one when none is set.
 bench: build
@@ -66,3 +67,23 @@ install: build
 
 clean:
 	rm -rf build build-sanitize
+
+# The browser build: `make web` writes $(WEB_BUILD)/index.html with haulroad.js, .wasm and .data,
+# for any static HTTP server. Bullet and SQLite are compiled with emcc from Debian's source
+# packages into $(WEB_DEPS) once; later runs find them there. `make web-test` plays the page in
+# headless Chromium; `make test` runs it too once a browser build exists.
+WEB_PACKAGES := emscripten node-acorn tcl chromium python3-websockets dpkg-dev xz-utils
+WEB_BUILD    ?= build-web
+WEB_DEPS     ?= build-webdeps
+# Debian's emscripten runs its JavaScript tools with the machine's node; they need Debian's acorn.
+WEB_ENV      := NODE_PATH=/usr/share/nodejs
+.PHONY: web web-test
+web:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_PACKAGES)"
+	@$(WEB_ENV) web/build-deps.sh $(WEB_DEPS) $(JOBS)
+	@$(WEB_ENV) emcmake cmake -S web -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DHAULROAD_WEB_DEPS=$(abspath $(WEB_DEPS)) >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
+
+web-test: web
+	python3 tests/web/web_test.py $(WEB_BUILD)

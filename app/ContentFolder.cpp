@@ -1,7 +1,5 @@
 #include "app/ContentFolder.h"
 
-#include <SDL2/SDL.h>
-
 namespace app {
 
 namespace fs = std::filesystem;
@@ -44,14 +42,6 @@ std::vector<fs::path> contentCandidates(const fs::path& programFolder) {
     }
     candidates.emplace_back(HAULROAD_INSTALLED_DATA_DIR);
     return candidates;
-}
-
-fs::path programFolder() {
-    char* base = SDL_GetBasePath();
-    if (!base) return {};
-    fs::path folder(base);
-    SDL_free(base);
-    return folder;
 }
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/Bot.h"
 #include "app/ContentFolder.h"
+#include "app/Host.h"
 #include "app/LifecycleProbe.h"
 #include "engine/EngineSetup.h"
 #include "engine/core/Log.h"
@@ -10,8 +11,6 @@
 #include "game/GameSetup.h"
 #include "game/settings/SettingsSetup.h"
 #include "platform/PlatformSetup.h"
-
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -69,16 +68,6 @@ std::optional<std::string> firstScene(const engine::World& world, const std::str
     return std::nullopt;
 }
 
-// Whether a window would be seen: SDL falls back to drivers that draw nowhere ("offscreen",
-// "dummy") when there is no X11 or Wayland session and no screen of the machine's own.
-bool displayAvailable() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const std::string name = driver ? driver : "";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return !name.empty() && name != "offscreen" && name != "dummy";
-}
-
 } // namespace
 
 void registerAllComponents(engine::Registry& registry) {
@@ -94,54 +83,88 @@ std::unique_ptr<engine::World> makeWorld(const Options& options) {
     return world;
 }
 
-int runGame(const Options& given) {
+GameRun::GameRun() = default;
+GameRun::~GameRun() = default;
+
+std::unique_ptr<GameRun> GameRun::start(const Options& given, int& exitCode) {
     engine::Log::setLevel(given.logLevel);
     std::string error;
+    std::unique_ptr<GameRun> run(new GameRun());
+    exitCode = 0;
 
-    std::unique_ptr<Bot> bot;
-    if (!given.autoplay.empty() && !(bot = makeBot(given.autoplay, error))) return refuse(error, kBadRequest);
+    if (!given.autoplay.empty() && !(run->bot_ = makeBot(given.autoplay, error))) {
+        exitCode = refuse(error, kBadRequest);
+        return nullptr;
+    }
 
     Options options = given;
     const auto content = findContentDir(given.contentDir, contentCandidates(programFolder()), error);
-    if (!content) return refuse(error, given.contentDir.empty() ? kMissingEnvironment : kBadRequest);
+    if (!content) {
+        exitCode = refuse(error, given.contentDir.empty() ? kMissingEnvironment : kBadRequest);
+        return nullptr;
+    }
     options.contentDir = content->string();
 
-    auto world = createWorld(options);
-    const auto first = firstScene(*world, options.scene, error);
-    if (!first) return refuse(error, options.scene.empty() ? kMissingEnvironment : kBadRequest);
-
-    if (!options.headless && options.screenshot.empty() && !displayAvailable())
-        return refuse("no display to show the game on (no usable DISPLAY or WAYLAND_DISPLAY); "
-                      "use --headless, --screenshot FILE or xvfb-run",
-                      kMissingEnvironment);
-
-    installSystems(*world, options);
-    if (!world->loadSceneNow(*first)) return 1;
-
-    // Headless runs and bots step a fixed 1/60 s per frame so runs repeat exactly.
-    const bool fixedFrames = options.headless || bot || !options.screenshot.empty();
-    auto last = std::chrono::steady_clock::now();
-    for (int frame = 0; !options.frames || frame < *options.frames; ++frame) {
-        if (world->quitRequested()) break;
-        if (bot) {
-            bot->step(*world);
-            if (bot->finished()) break;
-        }
-        float dt = 1.0f / 60.0f;
-        if (!fixedFrames) {
-            auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-        }
-        world->frame(dt);
+    run->world_ = createWorld(options);
+    const auto first = firstScene(*run->world_, options.scene, error);
+    if (!first) {
+        exitCode = refuse(error, options.scene.empty() ? kMissingEnvironment : kBadRequest);
+        return nullptr;
     }
+
+    if (!options.headless && options.screenshot.empty() && !displayAvailable()) {
+        exitCode = refuse("no display to show the game on (no usable DISPLAY or WAYLAND_DISPLAY); "
+                          "use --headless, --screenshot FILE or xvfb-run",
+                          kMissingEnvironment);
+        return nullptr;
+    }
+
+    installSystems(*run->world_, options);
+    if (!run->world_->loadSceneNow(*first)) {
+        exitCode = 1;
+        return nullptr;
+    }
+    // Headless runs and bots step a fixed 1/60 s per frame so runs repeat exactly.
+    run->fixedFrames_ = options.headless || run->bot_ || !options.screenshot.empty();
+    run->frameLimit_ = options.frames;
+    run->screenshot_ = options.screenshot;
+    return run;
+}
+
+bool GameRun::frame(float realDeltaSeconds) {
+    if (frameLimit_ && framesRun_ >= *frameLimit_) return false;
+    if (world_->quitRequested()) return false;
+    if (bot_) {
+        bot_->step(*world_);
+        if (bot_->finished()) return false;
+    }
+    world_->frame(fixedFrames_ ? 1.0f / 60.0f : realDeltaSeconds);
+    ++framesRun_;
+    return true;
+}
+
+int GameRun::finish() {
     int code = 0;
-    if (!options.screenshot.empty() && !engine::writeScreenshot(*world, options.screenshot)) {
-        engine::Log::error("could not write screenshot " + options.screenshot);
+    if (!screenshot_.empty() && !engine::writeScreenshot(*world_, screenshot_)) {
+        engine::Log::error("could not write screenshot " + screenshot_);
         code = 1;
     }
-    if (bot) code = bot->finished() ? bot->exitCode() : 1;
+    if (bot_) code = bot_->finished() ? bot_->exitCode() : 1;
     return code;
+}
+
+int runGame(const Options& options) {
+    int code = 0;
+    std::unique_ptr<GameRun> run = GameRun::start(options, code);
+    if (!run) return code;
+    auto last = std::chrono::steady_clock::now();
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (!run->frame(dt)) break;
+    }
+    return run->finish();
 }
 
 } // namespace app

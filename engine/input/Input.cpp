@@ -3,65 +3,22 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 namespace engine {
 
 namespace {
 
-struct KeyInfo {
-    Key key;
-    SDL_Scancode scancode;
-    const char* name;
-};
-
-const std::vector<KeyInfo>& keyTable() {
-    static const std::vector<KeyInfo> table = [] {
-        std::vector<KeyInfo> t;
-        static const char* letters[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
-                                        "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
-        for (int i = 0; i < 26; ++i)
-            t.push_back({static_cast<Key>(static_cast<int>(Key::A) + i), static_cast<SDL_Scancode>(SDL_SCANCODE_A + i), letters[i]});
-        static const char* digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-        t.push_back({Key::Alpha0, SDL_SCANCODE_0, digits[0]});
-        for (int i = 1; i <= 9; ++i)
-            t.push_back({static_cast<Key>(static_cast<int>(Key::Alpha0) + i), static_cast<SDL_Scancode>(SDL_SCANCODE_1 + i - 1), digits[i]});
-        t.insert(t.end(), {
-            {Key::Space, SDL_SCANCODE_SPACE, "space"},
-            {Key::Return, SDL_SCANCODE_RETURN, "return"},
-            {Key::Escape, SDL_SCANCODE_ESCAPE, "escape"},
-            {Key::Backspace, SDL_SCANCODE_BACKSPACE, "backspace"},
-            {Key::Tab, SDL_SCANCODE_TAB, "tab"},
-            {Key::LeftShift, SDL_SCANCODE_LSHIFT, "left shift"},
-            {Key::RightShift, SDL_SCANCODE_RSHIFT, "right shift"},
-            {Key::LeftControl, SDL_SCANCODE_LCTRL, "left ctrl"},
-            {Key::RightControl, SDL_SCANCODE_RCTRL, "right ctrl"},
-            {Key::LeftAlt, SDL_SCANCODE_LALT, "left alt"},
-            {Key::RightAlt, SDL_SCANCODE_RALT, "right alt"},
-            {Key::UpArrow, SDL_SCANCODE_UP, "up"},
-            {Key::DownArrow, SDL_SCANCODE_DOWN, "down"},
-            {Key::LeftArrow, SDL_SCANCODE_LEFT, "left"},
-            {Key::RightArrow, SDL_SCANCODE_RIGHT, "right"},
-        });
-        static const char* functionKeys[] = {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12"};
-        for (int i = 0; i < 12; ++i)
-            t.push_back({static_cast<Key>(static_cast<int>(Key::F1) + i), static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + i), functionKeys[i]});
-        return t;
-    }();
-    return table;
-}
-
-Key keyFromScancode(SDL_Scancode code) {
-    // A phone's back button is the game's Escape.
-    if (code == SDL_SCANCODE_AC_BACK) return Key::Escape;
-    for (auto& k : keyTable())
-        if (k.scancode == code) return k.key;
-    return Key::None;
-}
+// Names in the order of Key, from Key::A on.
+constexpr const char* keyNames[] = {
+    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u",
+    "v", "w", "x", "y", "z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "space", "return", "escape",
+    "backspace", "tab", "left shift", "right shift", "left ctrl", "right ctrl", "left alt", "right alt", "up",
+    "down", "left", "right", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12"};
+static_assert(std::size(keyNames) == static_cast<size_t>(Key::Count) - 1, "one name per key");
 
 float moveTowards(float value, float target, float step) {
     if (std::abs(target - value) <= step) return target;
@@ -77,43 +34,19 @@ float deadZone(float v) {
 // Pick the input with the larger deflection, as two devices feed one axis.
 float stronger(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
 
-SDL_Window* windowOf(uint32_t id) {
-    SDL_Window* w = id ? SDL_GetWindowFromID(id) : nullptr;
-    return w ? w : SDL_GetMouseFocus() ? SDL_GetMouseFocus() : SDL_GetKeyboardFocus();
-}
-
-// Window points (origin top-left) to drawable pixels (origin bottom-left).
-Vec2 toPixels(SDL_Window* window, float x, float y) {
-    if (!window) return {x, y};
-    int points_w = 0, points_h = 0, pixels_w = 0, pixels_h = 0;
-    SDL_GetWindowSize(window, &points_w, &points_h);
-    SDL_GetWindowSizeInPixels(window, &pixels_w, &pixels_h);
-    float sx = points_w > 0 ? static_cast<float>(pixels_w) / points_w : 1;
-    float sy = points_h > 0 ? static_cast<float>(pixels_h) / points_h : 1;
-    return {x * sx, pixels_h - y * sy};
-}
-
-Vec2 normalizedToPixels(SDL_Window* window, float x, float y) {
-    int w = 0, h = 0;
-    if (window) SDL_GetWindowSizeInPixels(window, &w, &h);
-    return {x * w, (1 - y) * h};
-}
-
-
 } // namespace
 
 Key keyFromName(const std::string& name) {
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (auto& k : keyTable())
-        if (lower == k.name) return k.key;
+    for (size_t i = 0; i < std::size(keyNames); ++i)
+        if (lower == keyNames[i]) return static_cast<Key>(i + 1);
     return Key::None;
 }
 
 const char* keyName(Key key) {
-    for (auto& k : keyTable())
-        if (k.key == key) return k.name;
-    return "none";
+    const size_t index = static_cast<size_t>(key);
+    return index >= 1 && index <= std::size(keyNames) ? keyNames[index - 1] : "none";
 }
 
 const char* touchPhaseName(TouchPhase phase) {
@@ -142,31 +75,6 @@ void Input::Buttons::latch() {
     up = wentUp;
     wentDown.reset();
     wentUp.reset();
-}
-
-// ---------------------------------------------------------------- setup
-
-Input::Input(bool readDevices) : readDevices_(readDevices) {
-    if (!readDevices_) return;
-    // The mouse becomes a touch here, not in SDL; touches still move the SDL mouse, which is ignored.
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR | SDL_INIT_EVENTS) != 0) {
-        Log::warning(std::string("input: no game controllers or sensors: ") + SDL_GetError());
-        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) readDevices_ = false;
-        return;
-    }
-    for (int i = 0; i < SDL_NumSensors(); ++i)
-        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
-            sensor_ = SDL_SensorOpen(i);
-            if (sensor_) break;
-        }
-}
-
-Input::~Input() {
-    if (!readDevices_) return;
-    for (void* c : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
-    if (sensor_) SDL_SensorClose(static_cast<SDL_Sensor*>(sensor_));
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR | SDL_INIT_EVENTS);
 }
 
 // ---------------------------------------------------------------- queries
@@ -250,57 +158,6 @@ void Input::clearInjectedAcceleration() { pendingAcceleration_ = std::optional<V
 
 // ---------------------------------------------------------------- devices
 
-void Input::pollEvents(World& world) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        handleEvent(world, event);
-        for (auto& listener : listeners_) listener(event);
-    }
-}
-
-void Input::handleEvent(World& world, const SDL_Event& event) {
-    switch (event.type) {
-    case SDL_QUIT: world.quit(); break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        if (!event.key.repeat) injectKey(keyFromScancode(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
-        break;
-    case SDL_MOUSEMOTION:
-        if (event.motion.which != SDL_TOUCH_MOUSEID)
-            injectMouseMove(toPixels(windowOf(event.motion.windowID), static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        if (event.button.which == SDL_TOUCH_MOUSEID) break;
-        injectMouseMove(toPixels(windowOf(event.button.windowID), static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
-        int button = event.button.button == SDL_BUTTON_LEFT ? 0 : event.button.button == SDL_BUTTON_RIGHT ? 1 : event.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
-        injectMouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
-        break;
-    }
-    case SDL_MOUSEWHEEL:
-        if (event.wheel.which != SDL_TOUCH_MOUSEID)
-            injectScroll(event.wheel.preciseY * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f));
-        break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: fingerEvent(event); break;
-    case SDL_CONTROLLERDEVICEADDED:
-        if (auto* c = SDL_GameControllerOpen(event.cdevice.which)) controllers_.push_back(c);
-        break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
-            auto* c = static_cast<SDL_GameController*>(*it);
-            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == event.cdevice.which) {
-                SDL_GameControllerClose(c);
-                controllers_.erase(it);
-                break;
-            }
-        }
-        break;
-    default: break;
-    }
-}
-
 int Input::fingerSlot(int64_t touchId, int64_t fingerId, bool create) {
     auto key = std::make_pair(touchId, fingerId);
     if (auto found = fingerSlots_.find(key); found != fingerSlots_.end()) return found->second;
@@ -316,39 +173,6 @@ int Input::fingerSlot(int64_t touchId, int64_t fingerId, bool create) {
     while (taken(slot)) ++slot;
     fingerSlots_[key] = slot;
     return slot;
-}
-
-void Input::fingerEvent(const SDL_Event& event) {
-    const SDL_TouchFingerEvent& f = event.tfinger;
-    Vec2 at = normalizedToPixels(windowOf(f.windowID), f.x, f.y);
-    int slot = fingerSlot(f.touchId, f.fingerId, event.type == SDL_FINGERDOWN);
-    if (slot < 0) return;
-    if (event.type == SDL_FINGERDOWN) injectTouch(slot, TouchPhase::Began, at);
-    if (event.type == SDL_FINGERMOTION) injectTouch(slot, TouchPhase::Moved, at);
-    if (event.type == SDL_FINGERUP) {
-        injectTouch(slot, TouchPhase::Ended, at);
-        fingerSlots_.erase({f.touchId, f.fingerId});
-    }
-}
-
-void Input::readController() {
-    if (controllers_.empty()) {
-        stick_ = {0, 0};
-        return;
-    }
-    auto* c = static_cast<SDL_GameController*>(controllers_.front());
-    float x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
-    float y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;
-    // Stick up reads negative in SDL; "Vertical" is positive forward.
-    stick_ = {deadZone(std::clamp(x, -1.0f, 1.0f)), deadZone(std::clamp(-y, -1.0f, 1.0f))};
-}
-
-void Input::readSensor() {
-    if (!sensor_) return;
-    float data[3] = {0, 0, 0};
-    if (SDL_SensorGetData(static_cast<SDL_Sensor*>(sensor_), data, 3) == 0)
-        // SDL reports the push away from the earth in m/s^2; the game wants gravity in g.
-        sensorAcceleration_ = -Vec3(data[0], data[1], data[2]) / SDL_STANDARD_GRAVITY;
 }
 
 // ---------------------------------------------------------------- per frame
@@ -432,7 +256,8 @@ void Input::updateAxes(float dt) {
 void Input::beginFrame(World& world) {
     if (readDevices_) {
         pollEvents(world);
-        readController();
+        const Vec2 stick = readStick();
+        stick_ = {deadZone(std::clamp(stick.x, -1.0f, 1.0f)), deadZone(std::clamp(stick.y, -1.0f, 1.0f))};
         readSensor();
     }
     keys_.latch();
@@ -450,7 +275,7 @@ void Input::beginFrame(World& world) {
     }
     if (injectedAcceleration_) {
         acceleration_ = *injectedAcceleration_;
-    } else if (sensor_) {
+    } else if (hasAccelerometer()) {
         acceleration_ = sensorAcceleration_;
     } else {
         // A device lying flat, tilted sideways by "Horizontal" and towards the player by "Vertical".

@@ -61,8 +61,9 @@ public:
     // Desktop stand-in for the accelerometer: full "Horizontal"/"Vertical" tilts this far.
     static constexpr float emulatedTiltDegrees = 45;
 
-    // readDevices: open the game controller and sensor subsystems and drain the SDL event queue
-    // every frame. False for headless runs: then only injected input exists.
+    // readDevices: open the game controllers and the motion sensor and read the window's events
+    // every frame (SDL on the desktop, the page's events in the browser: the backend is chosen by
+    // the source file built). False for headless runs: then only injected input exists.
     explicit Input(bool readDevices = false);
     ~Input() override;
     Input(const Input&) = delete;
@@ -98,8 +99,8 @@ public:
     // ---- Device acceleration, in g, device axes (x right, y up the screen, z out of it);
     // lying flat face up reads (0, 0, -1). Without a sensor it is emulated: see emulatedTiltDegrees.
     Vec3 acceleration() const { return acceleration_; }
-    bool hasAccelerometer() const { return sensor_ != nullptr; }
-    bool hasGameController() const { return !controllers_.empty(); }
+    bool hasAccelerometer() const;
+    bool hasGameController() const;
 
     // ---- Injection ----
     void injectKey(Key key, bool down);
@@ -116,6 +117,7 @@ public:
     void clearInjectedAcceleration();
 
     // Other systems may watch the raw SDL events (window resizes) without polling themselves.
+    // The browser backend has no SDL events and never calls them.
     using EventListener = std::function<void(const SDL_Event&)>;
     void addEventListener(EventListener listener) { listeners_.push_back(std::move(listener)); }
 
@@ -148,12 +150,17 @@ private:
         float raw = 0;
     };
 
+    // The backend's part, one source file per backend (with the constructor and destructor).
+    struct Devices;
     void pollEvents(World& world);
-    void handleEvent(World& world, const SDL_Event& event);
-    void fingerEvent(const SDL_Event& event);
-    int fingerSlot(int64_t touchId, int64_t fingerId, bool create);
-    void readController();
+    // The first controller's left stick, x right and y forward, -1..1 before the dead zone.
+    Vec2 readStick() const;
     void readSensor();
+    void handleEvent(World& world, const SDL_Event& event); // SDL backend only
+    void fingerEvent(const SDL_Event& event);               // SDL backend only
+
+    int fingerSlot(int64_t touchId, int64_t fingerId, bool create);
+    void releaseFinger(int64_t touchId, int64_t fingerId) { fingerSlots_.erase({touchId, fingerId}); }
     void latchTouches();
     void latchMouseTouch();
     void updateAxes(float dt);
@@ -182,8 +189,7 @@ private:
     std::optional<Vec3> injectedAcceleration_;
     std::optional<std::optional<Vec3>> pendingAcceleration_; // inner nullopt: clear
 
-    std::vector<void*> controllers_; // SDL_GameController*
-    void* sensor_ = nullptr;         // SDL_Sensor*
+    std::unique_ptr<Devices> devices_; // null unless readDevices
     std::vector<EventListener> listeners_;
 };
 

@@ -4,7 +4,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -49,6 +51,37 @@ TEST(FormatTest, FloatTextIsShortestRoundTrip) {
         std::from_chars(text.data(), text.data() + text.size(), back);
         EXPECT_EQ(back, c.value) << text;
     }
+}
+
+// The text is worked out without std::to_chars (the browser's C++ library lacks it for floats)
+// and must match it everywhere: tiny, huge, powers of two (uneven rounding gaps), and a sweep of
+// bit patterns over the whole range.
+template <class T, class Bits>
+void expectSameAsToChars(const char* kind, std::string (*format)(T)) {
+    std::vector<T> values = {1e20f, 1e-5f, 123456789.0f, 0.001f, 1e-7f, 16777216.0f, 3.4028235e38f, 1.1754944e-38f, 1e-45f,
+                             0.30000001f, 100.0f, 1234.5f, -8.5e-3f, 1e16f, 1e15f};
+    for (int power = -140; power <= 120; power += 3) values.push_back(std::ldexp(T(1), power));
+    std::mt19937_64 random(7);
+    while (values.size() < 20000) {
+        const Bits bits = static_cast<Bits>(random());
+        T value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value)) values.push_back(value);
+    }
+    int mismatches = 0;
+    for (T value : values) {
+        char expected[64];
+        auto end = std::to_chars(expected, expected + sizeof expected, value).ptr;
+        const std::string text = format(value);
+        if (text != std::string(expected, end) && ++mismatches <= 5)
+            ADD_FAILURE() << kind << " " << std::string(expected, end) << " came out as " << text;
+    }
+    EXPECT_EQ(mismatches, 0) << kind;
+}
+
+TEST(FormatTest, FloatAndDoubleTextMatchToCharsEverywhere) {
+    expectSameAsToChars<float, uint32_t>("float", engine::formatFloat);
+    expectSameAsToChars<double, uint64_t>("double", engine::formatDouble);
 }
 
 TEST(FormatTest, CurveFactorAndULerp) {
