@@ -282,12 +282,17 @@ bool PreferenceStore::save(double nowSeconds) {
     clearPending_ = false;
     retryAt_ = std::numeric_limits<double>::lowest();
     if (!checkpointAt_) checkpointAt_ = nowSeconds + timing_.checkpointSeconds;
+    if (fileChanged_) fileChanged_();
     return true;
 }
 
 void PreferenceStore::moveIntoMainFile(double nowSeconds) {
-    if (file_.checkpoint()) checkpointAt_.reset();
-    else checkpointAt_ = nowSeconds + timing_.checkpointSeconds; // a reader held some back
+    if (!file_.checkpoint()) {
+        checkpointAt_ = nowSeconds + timing_.checkpointSeconds; // a reader held some back
+        return;
+    }
+    checkpointAt_.reset();
+    if (fileChanged_) fileChanged_();
 }
 
 std::string PreferenceStore::defaultPath() {

@@ -2,6 +2,7 @@
 #include "engine/prefs/PreferenceFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -65,6 +66,10 @@ public:
     // alone holds the progress: for safe moments such as scene loads.
     void checkpoint();
 
+    // Called after each successful save and each move into the main file: the file changed.
+    // The browser build copies the file to its lasting storage then.
+    void setFileChangedListener(std::function<void()> listener) { fileChanged_ = std::move(listener); }
+
     // False when this session's changes live in memory only.
     bool savesToFile() const { return file_.isOpen(); }
     const std::string& path() const { return path_; }
@@ -105,6 +110,7 @@ private:
     int failedSaves_ = 0;
     double retryAt_ = std::numeric_limits<double>::lowest();
     std::optional<double> checkpointAt_;
+    std::function<void()> fileChanged_;
 };
 
 } // namespace engine

@@ -200,3 +200,39 @@ TEST_F(PrefsFileTest, WriteAheadLogThatRecoveryDropsIsReported) {
 }
 
 } // namespace
+
+// The browser build copies the file to lasting storage when told it changed: it must hear of
+// every save and every move into the main file, each time with the change already in the file,
+// and of nothing that did not reach it.
+TEST_F(PrefsFileTest, FileChangedListenerHearsEachSaveAndMoveWithTheChangeInTheFile) {
+    const std::string path = file("prefs.sqlite");
+    PreferenceStore store(path);
+    int heard = 0;
+    std::string coinsWhenHeard;
+    bool inMainFileWhenHeard = false;
+    store.setFileChangedListener([&] {
+        ++heard;
+        coinsWhenHeard = rowsOf(path)["Coins"];
+        inMainFileWhenHeard = rowsOfMainFileAlone(path).count("Coins") == 1;
+    });
+
+    store.setInt("Coins", 5);
+    store.commit(0.0);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(coinsWhenHeard, "int:5");
+
+    store.commit(1.0); // nothing new, and the move into the main file is not due
+    EXPECT_EQ(heard, 1);
+
+    {
+        LockHeldElsewhere lock(path);
+        store.setInt("Coins", 6);
+        store.commit(2.0);
+    }
+    EXPECT_EQ(heard, 1) << "a failed save was reported as a change";
+
+    store.commit(3.5); // the retry saves, then the move into the main file is due
+    EXPECT_EQ(heard, 3);
+    EXPECT_EQ(coinsWhenHeard, "int:6");
+    EXPECT_TRUE(inMainFileWhenHeard);
+}
