@@ -1,6 +1,7 @@
 #include "game/GameSetup.h"
 
 #include "engine/core/World.h"
+#include "game/ads/ads_vexa.h"
 #include "game/cameras/CameraMove.h"
 #include "game/cameras/SmoothFollow.h"
 #include "game/cameras/dragable.h"
@@ -56,6 +57,7 @@ namespace game {
 
 void registerGameComponents(engine::Registry& registry) {
     GamePlay::registerClass(registry);
+    registerAdvertComponents(registry);
     changecontrol::registerClass(registry);
     RouteMapBuilder::registerClass(registry);
     CargoMapBuilder::registerClass(registry);

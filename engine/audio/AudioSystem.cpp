@@ -41,7 +41,7 @@ GameObject* AudioSystem::ears(World& world) {
 }
 
 void AudioSystem::endFrame(World& world) {
-    device_->setMasterVolume(world.masterVolume());
+    device_->setMasterVolume(world.audibleVolume());
     if (GameObject* at = ears(world))
         device_->setListener(at->transform().position(), at->transform().forward(), at->transform().up());
     for (AudioSource* source : sources_) source->sync(*device_);

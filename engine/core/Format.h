@@ -21,5 +21,7 @@ std::string formatClock(int minutes, int seconds);
 
 // Shortest text that reads back as the same float: 1.5 -> "1.5", 430 -> "430", 0.1 -> "0.1".
 std::string formatFloat(float value);
+// The same for a double: 50 -> "50", 2.5 -> "2.5".
+std::string formatDouble(double value);
 
 } // namespace engine

@@ -81,6 +81,11 @@ public:
     // The global volume every audio source is scaled by.
     float masterVolume() const { return masterVolume_; }
     void setMasterVolume(float v) { masterVolume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
+    // Silences the game while held (a full-screen advert is open), leaving the master volume
+    // the game set untouched; the audio plays at audibleVolume().
+    void holdSound(bool held) { soundHeld_ = held; }
+    bool soundHeld() const { return soundHeld_; }
+    float audibleVolume() const { return soundHeld_ ? 0.0f : masterVolume_; }
     ScreenSettings& screen() { return screen_; }
     void setResolution(int width, int height, bool fullScreen);
     int qualityLevel() const { return qualityLevel_; }
@@ -241,6 +246,7 @@ private:
     std::unique_ptr<PreferenceStore> prefs_;
     std::mt19937 rng_;
     float masterVolume_ = 1;
+    bool soundHeld_ = false;
     ScreenSettings screen_;
     int qualityLevel_ = 3;
     bool quit_ = false;

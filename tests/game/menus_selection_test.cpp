@@ -2,13 +2,14 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "game/GameSetup.h"
-#include "game/ads/AdRequests.h"
+#include "game/ads/AdManager1.h"
 #include "game/menus/LevelSelection.h"
 #include "game/menus/Modes_Manager.h"
 #include "game/menus/Truckselect.h"
 #include "game/menus/truckSlect.h"
 #include "platform/car/CarController.h"
 #include "menu_world.h"
+#include "support/RecordingAdverts.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,6 @@ using namespace engine;
 namespace {
 
 using ObjectRef = Ref<GameObject>;
-
-class AdvertCounter : public Component, public game::InterstitialService {
-public:
-    int shown = 0;
-    void showInterstitial() override { ++shown; }
-};
 
 using menus_test::MenuWorld;
 
@@ -112,7 +107,8 @@ protected:
     std::vector<GameObject*> lockObjects;
     std::vector<Button*> buttons;
     GameObject& load = menu.object("Load", false);
-    AdvertCounter& adverts = menu.object("Adverts").addComponent<AdvertCounter>();
+    testsupport::RecordingAdvertSdk& adverts = testsupport::RecordingAdvertSdk::installIn(menu.world());
+    game::AdManager1& manager = menu.object("Adverts").addComponent<game::AdManager1>();
     game::LevelSelection* levels = nullptr;
 
     void build(const std::vector<std::pair<int, std::string>>& keys) {
@@ -160,7 +156,7 @@ TEST_F(MenusLevelSelection, ALevelButtonStoresTheLevelThenLoadsThePlaySceneThree
     ASSERT_TRUE(invokeOperation(*levels, "Level5", {}, "test"));
     EXPECT_EQ(menu.world().prefs().getInt("Levels"), 5);
     EXPECT_TRUE(load.activeSelf());
-    EXPECT_EQ(adverts.shown, 2);
+    EXPECT_EQ(adverts.fullScreenRequests(), 2);
     menu.run(2.9f);
     EXPECT_EQ(menu.world().activeSceneName(), "");
     menu.run(0.2f);

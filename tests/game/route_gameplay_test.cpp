@@ -10,11 +10,12 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/GameSetup.h"
-#include "game/ads/AdRequests.h"
+#include "game/ads/AdManager1.h"
 #include "game/menus/saved_state.h"
 #include "game/route/GamePlay.h"
 #include "game/route/changecontrol.h"
 #include "platform/car/CarController.h"
+#include "support/RecordingAdverts.h"
 #include "support/TempContent.h"
 
 #include <gtest/gtest.h>
@@ -32,13 +33,6 @@ using game::GamePlay;
 namespace {
 
 namespace saved = game::saved_state;
-
-// Stands in for the advert manager, which does not exist yet: it only counts requests.
-class AdvertCounter : public Component, public game::InterstitialService {
-public:
-    int shown = 0;
-    void showInterstitial() override { ++shown; }
-};
 
 WorldOptions optionsFor(const std::string& contentDir, std::optional<uint32_t> seed) {
     WorldOptions options;
@@ -76,7 +70,7 @@ public:
     game::changecontrol& control() { return *control_; }
     Text& time() { return *time_; }
     Image& steerImage() { return *steerImage_; }
-    AdvertCounter& adverts() { return *adverts_; }
+    testsupport::RecordingAdvertSdk& adverts() { return *adverts_; }
     GameObject& pickUp() { return *pickUp_; }
     GameObject& dropOff() { return *dropOff_; }
     // Any object of the fixture by name, active or not.
@@ -125,7 +119,8 @@ private:
         steerImage_ = &steer.addComponent<Image>();
         control_ = &steer.addComponent<game::changecontrol>();
         time_ = &world_.createObject("Time").addComponent<Text>();
-        adverts_ = &world_.createObject("Adverts").addComponent<AdvertCounter>();
+        adverts_ = &testsupport::RecordingAdvertSdk::installIn(world_);
+        world_.createObject("Adverts").addComponent<game::AdManager1>();
 
         GamePlay& p = *play_;
         p.rb = Ref<Rigidbody>(body_);
@@ -178,7 +173,7 @@ private:
     game::changecontrol* control_ = nullptr;
     Text* time_ = nullptr;
     Image* steerImage_ = nullptr;
-    AdvertCounter* adverts_ = nullptr;
+    testsupport::RecordingAdvertSdk* adverts_ = nullptr;
     GameObject* pickUp_ = nullptr;
     GameObject* dropOff_ = nullptr;
 };
@@ -397,11 +392,11 @@ TEST(RouteGamePlay, DropOffCountsOnlyAfterThePickUpAndCompletesTwoSecondsLater) 
     EXPECT_FALSE(level.dropOff().activeSelf());
     level.run(1.9f);
     EXPECT_FALSE(level.active("LevelComplete"));
-    EXPECT_EQ(level.adverts().shown, 0);
+    EXPECT_EQ(level.adverts().fullScreenRequests(), 0);
 
     level.run(0.2f);
     EXPECT_TRUE(level.active("LevelComplete"));
-    EXPECT_EQ(level.adverts().shown, 1);
+    EXPECT_EQ(level.adverts().fullScreenRequests(), 1);
     EXPECT_FALSE(level.car().steeringWheelMode());
     EXPECT_TRUE(level.body().isKinematic); // nothing frees the bus after completion
     EXPECT_EQ(level.world().prefs().getString("levelslide2"), "unlocked");
@@ -469,7 +464,7 @@ TEST(RouteGamePlay, PauseFreezesTheLevelAndResumeGivesItBack) {
     EXPECT_FLOAT_EQ(level.world().masterVolume(), 0);
     EXPECT_TRUE(level.active("PausePanel"));
     EXPECT_FALSE(level.car().steeringWheelMode());
-    EXPECT_EQ(level.adverts().shown, 1);
+    EXPECT_EQ(level.adverts().fullScreenRequests(), 1);
     const float timer = level.play().timer;
     level.run(3.0f);
     EXPECT_FLOAT_EQ(level.play().timer, timer);
@@ -481,7 +476,7 @@ TEST(RouteGamePlay, PauseFreezesTheLevelAndResumeGivesItBack) {
     EXPECT_FALSE(level.active("PausePanel"));
     EXPECT_TRUE(level.car().steeringWheelMode());
     level.play().pause();
-    EXPECT_EQ(level.adverts().shown, 2); // every pause asks
+    EXPECT_EQ(level.adverts().fullScreenRequests(), 2); // every pause asks
 }
 
 TEST(RouteGamePlay, PanelButtonsLoadTheirScenesAndLeaveTimeAlone) {

@@ -1,0 +1,57 @@
+#pragma once
+#include "engine/core/System.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+class Gui;
+class World;
+}
+
+namespace platform {
+
+// Something an outside package puts on the screen over the game: a banner strip, a full-screen
+// advert, a leaderboard screen, a short notice.
+class OverlayLayer {
+public:
+    virtual ~OverlayLayer() = default;
+    // Once per GUI pass, over every scene, in screen pixels (top-left origin).
+    virtual void draw(engine::Gui& gui) = 0;
+    // Real seconds since the last frame, whatever the game's time scale.
+    virtual void tick(float) {}
+    virtual bool finished() const { return false; }
+    // A full-screen advert silences the game while it is open.
+    virtual bool holdsSound() const { return false; }
+};
+
+// The packages' own screen: draws their layers after the scene's UI, fires their timed
+// events on the game loop (real time, so a paused game does not stop an advert loading)
+// and silences the game while a layer asks for it. It lives as long as the world, across
+// every scene load.
+class PlatformOverlay : public engine::System {
+public:
+    // The overlay of `world`, installed on first use.
+    static PlatformOverlay& of(engine::World& world);
+
+    void add(std::shared_ptr<OverlayLayer> layer);
+    void remove(const OverlayLayer* layer);
+    // Calls `action` once `seconds` of real time have passed, at the end of a frame.
+    void after(float seconds, std::function<void()> action);
+    const std::vector<std::shared_ptr<OverlayLayer>>& layers() const { return layers_; }
+
+    void beginGui(engine::World& world) override;
+    void endFrame(engine::World& world) override;
+
+private:
+    struct Timer {
+        double due = 0;
+        std::function<void()> action;
+    };
+    std::vector<std::shared_ptr<OverlayLayer>> layers_;
+    std::vector<Timer> timers_;
+    double clock_ = 0;
+};
+
+} // namespace platform
