@@ -15,7 +15,7 @@ namespace game::guidance {
 namespace {
 constexpr float kRingWidth = 0.7f;
 constexpr float kBeaconHeight = 40;
-constexpr float kBeaconWidth = 0.6f;
+constexpr float kBeaconWidth = 1.2f;
 } // namespace
 
 void addGoalMarker(engine::World& world, engine::GameObject& zone, const GoalMarkerLook& look) {

@@ -58,10 +58,15 @@ void Minimap::setRoads(const map::RoadNetwork& network) {
     }
 }
 
-void Minimap::setWay(const std::vector<map::CurvePoint>& way) { thinInto(way_, way); }
+void Minimap::setWay(const std::vector<map::CurvePoint>& way) {
+    thinInto(way_, way);
+    wayFrom_ = 0;
+}
 
-void Minimap::setView(Vec3 vehicle, Vec3 vehicleForward, const Vec3* objective) {
+void Minimap::setView(Vec3 vehicle, Vec3 vehicleForward, float along, const Vec3* objective) {
     centre_ = vehicle;
+    // The way's points lie about a metre apart from its start: the thinned point at or before `along`.
+    wayFrom_ = std::min(static_cast<size_t>(std::max(along, 0.0f)) / kThinning, way_.empty() ? 0 : way_.size() - 1);
     const Vec2 flat{vehicleForward.x, vehicleForward.z};
     if (glm::length(flat) > 1e-4f) forward_ = glm::normalize(flat);
     hasObjective_ = objective != nullptr;
@@ -85,10 +90,10 @@ Vec2 Minimap::objectiveMark(const engine::ScreenRect& rect) const {
 }
 
 void Minimap::drawPolyline(engine::UiDrawList& list, const engine::UiLayout& layout, const std::vector<Vec3>& points,
-                           float width, engine::Color color) const {
+                           size_t first, float width, engine::Color color) const {
     const Vec2 centre = layout.rect.center();
     const float half = std::min(layout.rect.width, layout.rect.height) / 2;
-    for (size_t i = 1; i < points.size(); ++i) {
+    for (size_t i = first + 1; i < points.size(); ++i) {
         Vec2 a = toWidget(points[i - 1], layout.rect) - centre, b = toWidget(points[i], layout.rect) - centre;
         if (!clipToSquare(a, b, half)) continue;
         list.addLine(layout.toScreen.apply(centre + a), layout.toScreen.apply(centre + b), width * layout.scale, color);
@@ -98,8 +103,8 @@ void Minimap::drawPolyline(engine::UiDrawList& list, const engine::UiLayout& lay
 void Minimap::draw(engine::UiDrawList& list, const engine::UiLayout& layout) {
     const engine::Color tint = drawColor();
     auto tinted = [&](engine::Color c) { return engine::Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; };
-    for (const auto& road : roads_) drawPolyline(list, layout, road, kRoadWidth, tinted(roadColor));
-    drawPolyline(list, layout, way_, kWayWidth, tinted(wayColor));
+    for (const auto& road : roads_) drawPolyline(list, layout, road, 0, kRoadWidth, tinted(roadColor));
+    drawPolyline(list, layout, way_, wayFrom_, kWayWidth, tinted(wayColor));
 
     const engine::Affine2& m = layout.toScreen;
     if (hasObjective_) {

@@ -30,8 +30,9 @@ public:
     void setRoads(const map::RoadNetwork& network);
     // The way to the objective, whenever it is planned afresh (empty: none).
     void setWay(const std::vector<map::CurvePoint>& way);
-    // Where the vehicle is and faces, and the objective (none: nothing to mark), every frame.
-    void setView(engine::Vec3 vehicle, engine::Vec3 vehicleForward, const engine::Vec3* objective);
+    // Where the vehicle is and faces, how far along the way it has come (the way behind it is not
+    // drawn), and the objective (none: nothing to mark), every frame.
+    void setView(engine::Vec3 vehicle, engine::Vec3 vehicleForward, float along, const engine::Vec3* objective);
 
     // Where a point of the map is drawn in a widget of this rectangle (unrotated screen pixels).
     engine::Vec2 toWidget(engine::Vec3 world, const engine::ScreenRect& rect) const;
@@ -43,11 +44,13 @@ public:
     static void registerClass(engine::Registry& registry);
 
 private:
+    // From point `first` on.
     void drawPolyline(engine::UiDrawList& list, const engine::UiLayout& layout, const std::vector<engine::Vec3>& points,
-                      float width, engine::Color color) const;
+                      size_t first, float width, engine::Color color) const;
 
     std::vector<std::vector<engine::Vec3>> roads_; // centrelines, a point every few metres
     std::vector<engine::Vec3> way_;                // the way, thinned the same
+    size_t wayFrom_ = 0;                           // the first of its points still ahead
     engine::Vec3 centre_{0, 0, 0};
     engine::Vec2 forward_{0, 1};
     bool hasObjective_ = false;

@@ -123,14 +123,14 @@ void Navigator::update() {
     }
     if (minimap) {
         const Objective* goal = guide_->objective();
-        minimap->setView(car.position(), car.forward(), goal ? &goal->position : nullptr);
+        minimap->setView(car.position(), car.forward(), guide_->along(), goal ? &goal->position : nullptr);
     }
     showDistance();
 }
 
 void Navigator::fillLine() {
     lineFrom_ = guide_->along();
-    fillRouteLine(*lineMesh_, guide_->way(), lineFrom_ + 3);
+    fillRouteLine(*lineMesh_, guide_->way(), lineFrom_ + kLineLead);
 }
 
 void Navigator::showObjective() {

@@ -40,8 +40,10 @@ public:
     engine::Ref<engine::Text> objectiveText;    // optional
     engine::Ref<engine::Text> distanceText;     // optional
 
-    // Metres the vehicle goes along the way before the chevrons behind it are dropped.
-    static constexpr float kLineTrim = 10;
+    // The chevrons begin this far ahead of the vehicle (under it, not behind it), and are laid
+    // afresh each time it has gone on this much further.
+    static constexpr float kLineLead = 8;
+    static constexpr float kLineTrim = 6;
 
     Navigator();
     ~Navigator() override;

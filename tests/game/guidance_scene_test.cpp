@@ -99,6 +99,22 @@ TEST(GuidanceScene, RouteLevelGuidesToThePickUpThenTheDropOffAndMarksBothStops) 
     EXPECT_LE(hud.metres(), game::route_map::levelRoutes()[2].pickUp + 5);
     expectLineOnTheWay(nav);
 
+    // The chevrons are laid once while the bus stands, and afresh, from ahead of it, once it
+    // has gone on.
+    GameObject* bus = world->findWithTag("bus");
+    ASSERT_NE(bus, nullptr);
+    const uint64_t laid = nav.lineMesh().revision;
+    world->runFrames(30);
+    EXPECT_EQ(nav.lineMesh().revision, laid);
+    bus->getComponent<Rigidbody>()->setKinematic(true);
+    const auto onward = game::map::alongRoute(nav.guide()->way(), 40);
+    bus->transform().setPosition(onward.position + Vec3(0, 1, 0));
+    world->runFrames(2);
+    EXPECT_NE(nav.lineMesh().revision, laid);
+    for (const Vec3& p : nav.lineMesh().positions)
+        ASSERT_GT(glm::dot(p - onward.position, Vec3(onward.direction.x, 0, onward.direction.y)), 0) << "none behind the bus";
+    bus->getComponent<Rigidbody>()->setKinematic(false);
+
     // Both stops carry the goal marker, lit.
     GameObject* pickUp = world->findWithTag("pickluggage");
     GameObject* dropOff = world->findWithTag("dropluggage");
@@ -107,8 +123,6 @@ TEST(GuidanceScene, RouteLevelGuidesToThePickUpThenTheDropOffAndMarksBothStops) 
         for (const char* part : {"Ring", "Flag", "Beacon", "Light"}) EXPECT_NE(stop->findChild(part), nullptr) << stop->name << " " << part;
     EXPECT_NE(pickUp->findChild("Light")->getComponent<Light>(), nullptr);
 
-    GameObject* bus = world->findWithTag("bus");
-    ASSERT_NE(bus, nullptr);
     enterVolume(*world, *pickUp, *bus);
     EXPECT_EQ(hud.objective(), "Level 3: Deliver to the drop-off");
     EXPECT_LT(flatDistance(nav.guide()->way().back().position, plan.dropOff.position), 1.0f);
