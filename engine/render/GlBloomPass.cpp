@@ -14,23 +14,27 @@ bool GlBloomPass::build(const ShaderSources& shaders, std::string& error) {
     combine_.setSampler("uSource", 0);
     combine_.setSampler("uBloom", 1);
     threshold_ = brightPass_.uniform("uThreshold");
+    sourceTexel_ = brightPass_.uniform("uSourceTexel");
     step_ = blur_.uniform("uStep");
     intensity_ = combine_.uniform("uIntensity");
     return true;
 }
 
 int GlBloomPass::drawEffect(const Bloom& bloom, const PostSource& source, const PostTarget& target, const PostContext& context) {
-    const int glowWidth = std::max(1, source.width / 2), glowHeight = std::max(1, source.height / 2);
+    // A quarter of the size each way: a sixteenth of the pixels to blur, and each blur pass
+    // reaches four source pixels per tap, so one pass there is about as wide as four at half size.
+    const int glowWidth = std::max(1, source.width / 4), glowHeight = std::max(1, source.height / 4);
     glowA_.ensure(glowWidth, glowHeight, 0, GlTarget::Depth::None);
     glowB_.ensure(glowWidth, glowHeight, 0, GlTarget::Depth::None);
     GlScreenPass::unbindTextures();
     glowA_.bind();
     brightPass_.use();
     setUniform(threshold_, std::clamp(bloom.threshold, 0.0f, 0.999f));
+    setUniform(sourceTexel_, Vec2(1.0f / float(source.width), 1.0f / float(source.height)));
     GlScreenPass::bindTexture(0, source.texture);
     context.screen.draw();
     blur_.use();
-    const int passes = std::clamp(bloom.blurPasses, 1, 8);
+    const int passes = std::clamp((bloom.blurPasses + 3) / 4, 1, 2);
     for (int pass = 0; pass < passes; ++pass) {
         glowB_.bind();
         setUniform(step_, Vec2(1.0f / glowWidth, 0));

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-// Bright pass into a half-size image, separable blur there, then the glow added onto the image
+// Bright pass into a quarter-size image, separable blur there, then the glow added onto the image
 // (content/shaders/bright_pass.frag, blur.frag, bloom_combine.frag).
 class GlBloomPass : public GlPostPassFor<Bloom> {
 public:
@@ -16,7 +16,7 @@ protected:
 
 private:
     GlProgram brightPass_, blur_, combine_;
-    GLint threshold_ = -1, step_ = -1, intensity_ = -1;
+    GLint threshold_ = -1, sourceTexel_ = -1, step_ = -1, intensity_ = -1;
     GlTarget glowA_, glowB_;
 };
 

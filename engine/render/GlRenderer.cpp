@@ -10,6 +10,7 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -21,12 +22,6 @@ namespace {
 constexpr int shaderLightLimit = 8;
 constexpr GLint mainTextureUnit = 0;
 constexpr GLint shadowTextureUnit = 1;
-
-struct ParticleVertex {
-    float position[3];
-    float uv[2];
-    uint8_t color[4];
-};
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -116,7 +111,7 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::build(std::string& error) {
     if (!lit_.build(shaders_, "lit.vert", "lit.frag", error) || !unlit_.build(shaders_, "lit.vert", "unlit.frag", error) ||
-        !shadow_.build(shaders_, "shadow.vert", "shadow.frag", error) || !sky_.build(shaders_, "screen.vert", "sky.frag", error) ||
+        !shadow_.build(shaders_, "shadow.vert", "shadow.frag", error) || !sky_.build(shaders_, "sky.vert", "sky.frag", error) ||
         !particle_.build(shaders_, "particle.vert", "particle.frag", error) ||
         !copy_.build(shaders_, "screen.vert", "copy.frag", error))
         return false;
@@ -178,6 +173,8 @@ void GlRenderer::beginFrame(int width, int height) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     shadowReady_ = false;
+    times_ = {};
+    clock_.start();
 }
 
 void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, FrameStats& stats) {
@@ -188,6 +185,7 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
 
     shadowReady_ = false;
     if (view.shadow.enabled) drawShadowMap(view, stats);
+    clock_.lap(times_.shadow);
 
     // One path with or without multisampling: the scene goes into renderbuffers and is resolved
     // (copied) into a texture the effects and the composite sample.
@@ -204,9 +202,6 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
     glClearColor(bg.r, bg.g, bg.b, 1);
     switch (view.clear) {
     case ClearFlags::Sky:
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (scene.sky && scene.sky->shader == ShaderKind::Sky) drawSky(view, scene, width, height);
-        break;
     case ClearFlags::SolidColor: glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); break;
     case ClearFlags::Depth:
     case ClearFlags::Nothing: {
@@ -222,6 +217,10 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
 
     prepareSurfaces(view, scene);
     drawMeshes(view, scene, false, stats);
+    clock_.lap(times_.opaque);
+    // After the opaque meshes, on the far plane: the sky is shaded only where nothing covers it.
+    if (view.clear == ClearFlags::Sky && scene.sky && scene.sky->shader == ShaderKind::Sky) drawSky(view, scene, width, height);
+    clock_.lap(times_.sky);
     drawMeshes(view, scene, true, stats);
     drawParticles(view, scene, stats);
 
@@ -229,7 +228,9 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer());
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    clock_.lap(times_.transparent);
     drawEffects(view, scene, width, height, stats);
+    clock_.lap(times_.effects);
 
     ++stats.camerasDrawn;
     stats.sceneWidth = std::max(stats.sceneWidth, width);
@@ -275,9 +276,34 @@ void GlRenderer::drawShadowMap(const CameraView& view, FrameStats& stats) {
     stats.shadowMapSize = std::max(stats.shadowMapSize, shadow.mapSize);
 }
 
+void GlRenderer::SkyConstants::read(const Material& sky) {
+    topColor = rgb(sky.getColor("_TopColor", Color::black()));
+    horizonColor = rgb(sky.getColor("_HorizonColor", Color::black()));
+    groundColor = rgb(sky.getColor("_GroundColor", Color::black()));
+    sunColor = rgb(sky.getColor("_SunColor", Color::black()));
+    cloudColor = rgb(sky.getColor("_CloudColor", Color::black()));
+    toSunWithoutLight = glm::normalize(directionFromAngles(sky.getFloat("_SunPitch", 45), sky.getFloat("_SunYaw", 0)));
+    sunSize = glm::radians(sky.getFloat("_SunSize", 1.5f));
+    sunGlow = sky.getFloat("_SunGlow", 0.3f);
+    cloudCover = sky.getFloat("_CloudCover", 0);
+    cloudSpeed = sky.getFloat("_CloudSpeed", 0.01f);
+    cloudScale = sky.getFloat("_CloudScale", 1);
+    stars = sky.getFloat("_Stars", 0);
+    snow = sky.getFloat("_Snow", 0);
+    haze = sky.getFloat("_Haze", 0);
+    exposure = sky.getFloat("_Exposure", 1);
+}
+
 void GlRenderer::drawSky(const CameraView& view, const SceneInputs& scene, int width, int height) {
-    const Material& sky = *scene.sky;
-    glDisable(GL_DEPTH_TEST);
+    // Its properties are read by name only when the sky material changes.
+    if (skySource_ != scene.sky || skyRevision_ != scene.sky->revision()) {
+        skySource_ = scene.sky;
+        skyRevision_ = scene.sky->revision();
+        skyConstants_.read(*scene.sky);
+    }
+    const SkyConstants& sky = skyConstants_;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -285,23 +311,21 @@ void GlRenderer::drawSky(const CameraView& view, const SceneInputs& scene, int w
     const SkyUniforms& u = skyUniforms_;
     Mat4 rotationOnly = Mat4(glm::mat3(view.view));
     setUniform(u.inverseViewProjection, glm::inverse(view.projection * rotationOnly));
-    setUniform(u.topColor, rgb(sky.getColor("_TopColor", Color::black())));
-    setUniform(u.horizonColor, rgb(sky.getColor("_HorizonColor", Color::black())));
-    setUniform(u.groundColor, rgb(sky.getColor("_GroundColor", Color::black())));
-    setUniform(u.sunColor, rgb(sky.getColor("_SunColor", Color::black())));
-    setUniform(u.cloudColor, rgb(sky.getColor("_CloudColor", Color::black())));
-    Vec3 toSun = scene.hasSun ? -scene.sunDirection
-                              : directionFromAngles(sky.getFloat("_SunPitch", 45), sky.getFloat("_SunYaw", 0));
-    setUniform(u.toSun, glm::normalize(toSun));
-    setUniform(u.sunSize, glm::radians(sky.getFloat("_SunSize", 1.5f)));
-    setUniform(u.sunGlow, sky.getFloat("_SunGlow", 0.3f));
-    setUniform(u.cloudCover, sky.getFloat("_CloudCover", 0));
-    setUniform(u.cloudSpeed, sky.getFloat("_CloudSpeed", 0.01f));
-    setUniform(u.cloudScale, sky.getFloat("_CloudScale", 1));
-    setUniform(u.stars, sky.getFloat("_Stars", 0));
-    setUniform(u.snow, sky.getFloat("_Snow", 0));
-    setUniform(u.haze, sky.getFloat("_Haze", 0));
-    setUniform(u.exposure, sky.getFloat("_Exposure", 1));
+    setUniform(u.topColor, sky.topColor);
+    setUniform(u.horizonColor, sky.horizonColor);
+    setUniform(u.groundColor, sky.groundColor);
+    setUniform(u.sunColor, sky.sunColor);
+    setUniform(u.cloudColor, sky.cloudColor);
+    setUniform(u.toSun, scene.hasSun ? glm::normalize(-scene.sunDirection) : sky.toSunWithoutLight);
+    setUniform(u.sunSize, sky.sunSize);
+    setUniform(u.sunGlow, sky.sunGlow);
+    setUniform(u.cloudCover, sky.cloudCover);
+    setUniform(u.cloudSpeed, sky.cloudSpeed);
+    setUniform(u.cloudScale, sky.cloudScale);
+    setUniform(u.stars, sky.stars);
+    setUniform(u.snow, sky.snow);
+    setUniform(u.haze, sky.haze);
+    setUniform(u.exposure, sky.exposure);
     setUniform(u.time, scene.time);
     setUniform(u.resolution, Vec2(width, height));
     screen_->draw();
@@ -330,11 +354,12 @@ void GlRenderer::prepareSurfaces(const CameraView& view, const SceneInputs& scen
     }
 }
 
-void GlRenderer::chooseLights(const MeshDraw& draw, const SceneInputs& scene, std::vector<const LightData*>& out) const {
+void GlRenderer::chooseLights(const MeshDraw& draw, const SceneInputs& scene, std::vector<const LightData*>& out) {
     out.clear();
     const size_t limit = size_t(std::clamp(scene.quality.maxLightsPerObject, 0, shaderLightLimit));
     if (limit == 0) return;
-    std::vector<std::pair<float, const LightData*>> ranked;
+    std::vector<std::pair<float, const LightData*>>& ranked = rankedLights_;
+    ranked.clear();
     for (const LightData& light : scene.lights) {
         float score;
         if (light.type == LightType::Directional) {
@@ -405,7 +430,7 @@ void GlRenderer::drawMeshes(const CameraView& view, const SceneInputs& scene, bo
     // Work out each draw's lights and state first, so runs of alike draws go as one instanced draw.
     prepared_.clear();
     chosenLights_.clear();
-    std::vector<const LightData*> chosen;
+    std::vector<const LightData*>& chosen = drawLights_;
     for (const MeshDraw* draw : order_) {
         PreparedDraw item;
         item.draw = draw;
@@ -422,7 +447,10 @@ void GlRenderer::drawMeshes(const CameraView& view, const SceneInputs& scene, bo
     }
     uploadInstances(order_);
 
-    SurfaceState litState, unlitState;
+    SurfaceState& litState = litState_;
+    SurfaceState& unlitState = unlitState_;
+    litState.reset();
+    unlitState.reset();
     const GlProgram* current = nullptr;
     BlendMode boundBlend = BlendMode::Opaque;
     for (size_t first = 0; first < prepared_.size();) {
@@ -444,9 +472,10 @@ void GlRenderer::drawMeshes(const CameraView& view, const SceneInputs& scene, bo
             glBindTexture(GL_TEXTURE_2D, textures_.get(material.texture));
             setUniform(u.textureTransform, Vec4(material.textureScale, material.textureOffset));
             if (lit) {
-                setUniform(u.emission, rgb(material.getColor("_EmissionColor", Color::black())));
-                setUniform(u.shininess, std::exp2(1.0f + 10.0f * std::clamp(material.getFloat("_Glossiness", 0.3f), 0.0f, 1.0f)));
-                setUniform(u.specular, material.getFloat("_Specular", 0.2f));
+                const Material::LitConstants& constants = material.lit();
+                setUniform(u.emission, rgb(constants.emission));
+                setUniform(u.shininess, std::exp2(1.0f + 10.0f * std::clamp(constants.glossiness, 0.0f, 1.0f)));
+                setUniform(u.specular, constants.specular);
             }
         }
         if (transparent && material.blend != boundBlend) {
@@ -523,7 +552,8 @@ void GlRenderer::bindInstances(GLuint vertexArray, size_t first) {
 
 void GlRenderer::drawParticles(const CameraView& view, const SceneInputs& scene, FrameStats& stats) {
     if (view.draws.particles.empty()) return;
-    std::vector<const ParticleSystem*> systems = view.draws.particles;
+    std::vector<const ParticleSystem*>& systems = particleSystems_;
+    systems.assign(view.draws.particles.begin(), view.draws.particles.end());
     auto distance = [&](const ParticleSystem* s) { return glm::length(s->transform().position() - view.position); };
     std::sort(systems.begin(), systems.end(), [&](auto* a, auto* b) { return distance(a) > distance(b); });
 
@@ -543,8 +573,8 @@ void GlRenderer::drawParticles(const CameraView& view, const SceneInputs& scene,
     glBindVertexArray(particleVertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVertices_);
 
-    std::vector<ParticleVertex> vertices;
-    std::vector<size_t> order;
+    std::vector<ParticleVertex>& vertices = particleVertexData_;
+    std::vector<size_t>& order = particleOrder_;
     for (const ParticleSystem* system : systems) {
         const auto& particles = system->particles();
         if (particles.empty()) continue;
@@ -643,6 +673,7 @@ void GlRenderer::copy(GLuint texture, const Vec4& sourceRect) {
 void GlRenderer::unbindTextures() { GlScreenPass::unbindTextures(); }
 
 void GlRenderer::endScene() {
+    clock_.lap(times_.effects);
     bindFrameTarget();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -655,6 +686,22 @@ void GlRenderer::endScene() {
 }
 
 void GlRenderer::bindFrameTarget() { frame_.bind(); }
+
+void GlRenderer::endGui() { clock_.lap(times_.ui); }
+
+void GlRenderer::PassClock::start() {
+    if (!on) return;
+    glFinish();
+    last = std::chrono::steady_clock::now();
+}
+
+void GlRenderer::PassClock::lap(double& milliseconds) {
+    if (!on) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    milliseconds += std::chrono::duration<double, std::milli>(now - last).count();
+    last = now;
+}
 
 void GlRenderer::blitToWindow(int windowWidth, int windowHeight) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.framebuffer());

@@ -4,8 +4,10 @@
 #include "engine/render/GlResources.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/GlTargets.h"
+#include "engine/render/PassTimes.h"
 #include "engine/render/ViewData.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -15,6 +17,7 @@ namespace engine {
 
 struct FrameStats;
 class Material;
+class ParticleSystem;
 
 // Draws cameras' views into the frame target: shadow map, sky, opaque and transparent meshes,
 // particles, then the camera's post-effect chain on the way into the frame. Needs a current GL
@@ -36,6 +39,11 @@ public:
     // Copies the frame target onto the window's back buffer.
     void blitToWindow(int windowWidth, int windowHeight);
     bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
+    // Per-pass times for benchmarks: each pass is waited on (glFinish) when timing is on, which
+    // slows the frame; off by default. endGui() closes the UI time after the GUI pass.
+    void setPassTiming(bool on) { clock_.on = on; }
+    const PassTimes& passTimes() const { return times_; }
+    void endGui();
     int frameWidth() const { return frame_.width(); }
     int frameHeight() const { return frame_.height(); }
 
@@ -53,6 +61,26 @@ private:
         float shadowStrength = -1;
         std::vector<const LightData*> lights;
         bool lightsValid = false;
+        void reset() {
+            material = nullptr;
+            shadowStrength = -1;
+            lights.clear();
+            lightsValid = false;
+        }
+    };
+    // The sky material's properties, read by name only when it changes.
+    struct SkyConstants {
+        Vec3 topColor{0}, horizonColor{0}, groundColor{0}, sunColor{0}, cloudColor{0};
+        Vec3 toSunWithoutLight{0, 1, 0};
+        float sunSize = 0, sunGlow = 0, cloudCover = 0, cloudSpeed = 0, cloudScale = 1;
+        float stars = 0, snow = 0, haze = 0, exposure = 1;
+        void read(const Material& sky);
+    };
+    struct PassClock {
+        bool on = false;
+        std::chrono::steady_clock::time_point last;
+        void start();
+        void lap(double& milliseconds);
     };
     // One draw of the sorted list, with what decides whether it joins the previous batch.
     struct PreparedDraw {
@@ -62,6 +90,11 @@ private:
         size_t lightCount = 0;
         float shadowStrength = 0;
         bool mirrored = false;
+    };
+    struct ParticleVertex {
+        float position[3];
+        float uv[2];
+        uint8_t color[4];
     };
     struct InstanceData {
         float model[16];
@@ -90,7 +123,7 @@ private:
     void drawSky(const CameraView& view, const SceneInputs& scene, int width, int height);
     void prepareSurfaces(const CameraView& view, const SceneInputs& scene);
     void drawMeshes(const CameraView& view, const SceneInputs& scene, bool transparent, FrameStats& stats);
-    void chooseLights(const MeshDraw& draw, const SceneInputs& scene, std::vector<const LightData*>& out) const;
+    void chooseLights(const MeshDraw& draw, const SceneInputs& scene, std::vector<const LightData*>& out);
     void uploadLights(const SurfaceUniforms& u, const std::vector<const LightData*>& lights);
     bool sameBatch(const PreparedDraw& a, const PreparedDraw& b) const;
     // Uploads one instance a draw and points the mesh's instance attributes at `first`.
@@ -130,6 +163,18 @@ private:
     bool shadowReady_ = false;
     uint64_t frames_ = 0;
     std::vector<const MeshDraw*> order_;
+    // Kept from frame to frame so a warm frame allocates nothing.
+    std::vector<const LightData*> drawLights_;
+    std::vector<std::pair<float, const LightData*>> rankedLights_;
+    SurfaceState litState_, unlitState_;
+    std::vector<const ParticleSystem*> particleSystems_;
+    std::vector<ParticleVertex> particleVertexData_;
+    std::vector<size_t> particleOrder_;
+    std::shared_ptr<Material> skySource_;
+    uint64_t skyRevision_ = 0;
+    SkyConstants skyConstants_;
+    PassClock clock_;
+    PassTimes times_;
 };
 
 } // namespace engine

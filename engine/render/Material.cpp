@@ -47,8 +47,19 @@ Color Material::getColor(const std::string& property, Color fallback) const {
     return found == colors_.end() ? fallback : found->second;
 }
 
-void Material::setFloat(const std::string& property, float value) { floats_[property] = value; }
-void Material::setColor(const std::string& property, const Color& value) { colors_[property] = value; }
+void Material::setFloat(const std::string& property, float value) {
+    floats_[property] = value;
+    if (property == "_Glossiness") lit_.glossiness = value;
+    else if (property == "_Specular") lit_.specular = value;
+    ++revision_;
+}
+
+void Material::setColor(const std::string& property, const Color& value) {
+    colors_[property] = value;
+    if (property == "_Color") color_ = value;
+    else if (property == "_EmissionColor") lit_.emission = value;
+    ++revision_;
+}
 
 std::shared_ptr<Material> Material::instantiate() const {
     auto copy = std::make_shared<Material>(*this);

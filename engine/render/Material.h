@@ -3,6 +3,7 @@
 #include "engine/core/MathTypes.h"
 #include "engine/render/NamedEnum.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -36,6 +37,13 @@ struct FieldCodec<BlendMode> : NamedEnumCodec<BlendMode, 3> {
 // "_EmissionColor"; sky materials read the properties listed in Skies.h.
 class Material : public Asset {
 public:
+    // What the lit shader reads, kept up to date by the setters so drawing looks nothing up by name.
+    struct LitConstants {
+        Color emission = Color::black(); // "_EmissionColor"
+        float glossiness = 0.3f;         // "_Glossiness"
+        float specular = 0.2f;           // "_Specular"
+    };
+
     ShaderKind shader = ShaderKind::Lit;
     BlendMode blend = BlendMode::Opaque;
     std::shared_ptr<Texture> texture;
@@ -45,7 +53,7 @@ public:
     Material() = default;
     explicit Material(ShaderKind kind, Color mainColor = Color::white());
 
-    Color color() const { return getColor("_Color", Color::white()); }
+    Color color() const { return color_; }
     void setColor(const Color& c) { setColor("_Color", c); }
 
     bool hasFloat(const std::string& property) const { return floats_.count(property) != 0; }
@@ -56,6 +64,9 @@ public:
     void setColor(const std::string& property, const Color& value);
     const std::map<std::string, float>& floats() const { return floats_; }
     const std::map<std::string, Color>& colors() const { return colors_; }
+    const LitConstants& lit() const { return lit_; }
+    // Moves on every property change, so a cache of read-out properties knows when to read again.
+    uint64_t revision() const { return revision_; }
 
     // A copy with its own properties, named "<name> (Instance)".
     std::shared_ptr<Material> instantiate() const;
@@ -68,6 +79,9 @@ public:
 private:
     std::map<std::string, float> floats_;
     std::map<std::string, Color> colors_;
+    Color color_ = Color::white();
+    LitConstants lit_;
+    uint64_t revision_ = 0;
 };
 
 } // namespace engine
