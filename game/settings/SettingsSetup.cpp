@@ -8,6 +8,7 @@
 #include "game/cameras/LightManager.h"
 #include "game/cameras/flyControllerScript.h"
 #include "game/effects/CenterLensFlare.h"
+#include "game/effects/LightEffectPlacer.h"
 #include "game/effects/LightShaft.h"
 #include "game/effects/MistAroundCamera.h"
 #include "game/effects/ShaftVolume.h"
@@ -32,6 +33,7 @@ void registerSettingsComponents(engine::Registry& registry) {
     SimpleFlare::registerClass(registry);
     CenterLensFlare::registerClass(registry);
     MistAroundCamera::registerClass(registry);
+    LightEffectPlacer::registerClass(registry);
     DragCamera::registerClass(registry);
     CameraCulling::registerClass(registry);
     LightManager::registerClass(registry);
