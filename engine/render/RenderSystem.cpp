@@ -291,7 +291,14 @@ CameraView RenderSystem::makeView(Camera& camera, const std::vector<Candidate>& 
     return view;
 }
 
+void RenderSystem::setPassTiming(bool on) {
+    if (renderer_) renderer_->setPassTiming(on);
+}
+
+PassTimes RenderSystem::passTimes() const { return renderer_ ? renderer_->passTimes() : PassTimes{}; }
+
 void RenderSystem::endFrame(World&) {
+    if (renderer_) renderer_->endGui();
     if (!renderer_ || !window_ || config_.offscreen) return;
     int width = 0, height = 0;
     window_->drawableSize(width, height);
