@@ -43,6 +43,16 @@ std::shared_ptr<MeshData> finished(std::shared_ptr<MeshData> mesh) {
     return mesh;
 }
 
+// Farthest a flat facet spanning `around` radians about the axis and `across` radians the other
+// way lies inside a round surface of radius 0.5: its middle, at cos(half) of the radius each way.
+float facetGap(float around, float across) { return 0.5f * (1 - std::cos(around * 0.5f) * std::cos(across * 0.5f)); }
+
+std::shared_ptr<MeshData> buildSphere(int segments, int rings);
+std::shared_ptr<MeshData> buildCylinder(int segments);
+
+// Coarser spheres and cylinders: half, a third and a quarter of the segments, down to six.
+constexpr int coarserSteps[] = {2, 3, 4};
+
 } // namespace
 
 void MeshData::recalculateNormals() {
@@ -89,6 +99,39 @@ std::shared_ptr<MeshData> makeCube() {
 }
 
 std::shared_ptr<MeshData> makeSphere(int segments, int rings) {
+    auto mesh = buildSphere(segments, rings);
+    for (int step : coarserSteps) {
+        const int fewer = segments / step, fewerRings = std::max(2, rings / step);
+        if (fewer < 6) break;
+        mesh->levels.push_back({buildSphere(fewer, fewerRings), facetGap(2 * pi / fewer, pi / fewerRings)});
+    }
+    return mesh;
+}
+
+std::shared_ptr<MeshData> makeCylinder(int segments) {
+    auto mesh = buildCylinder(segments);
+    for (int step : coarserSteps) {
+        const int fewer = segments / step;
+        if (fewer < 6) break;
+        mesh->levels.push_back({buildCylinder(fewer), facetGap(2 * pi / fewer, 0)});
+    }
+    return mesh;
+}
+
+const std::shared_ptr<MeshData>& detailLevel(const std::shared_ptr<MeshData>& mesh, float pixelsPerUnit,
+                                             float tolerancePixels) {
+    if (!mesh) return mesh;
+    const std::shared_ptr<MeshData>* chosen = &mesh;
+    for (const MeshLevel& level : mesh->levels) {
+        if (level.error * pixelsPerUnit > tolerancePixels) break;
+        chosen = &level.mesh;
+    }
+    return *chosen;
+}
+
+namespace {
+
+std::shared_ptr<MeshData> buildSphere(int segments, int rings) {
     segments = std::max(3, segments);
     rings = std::max(2, rings);
     auto mesh = std::make_shared<MeshData>();
@@ -113,7 +156,7 @@ std::shared_ptr<MeshData> makeSphere(int segments, int rings) {
     return finished(mesh);
 }
 
-std::shared_ptr<MeshData> makeCylinder(int segments) {
+std::shared_ptr<MeshData> buildCylinder(int segments) {
     segments = std::max(3, segments);
     auto mesh = std::make_shared<MeshData>();
     for (int s = 0; s <= segments; ++s) {
@@ -146,6 +189,8 @@ std::shared_ptr<MeshData> makeCylinder(int segments) {
     }
     return finished(mesh);
 }
+
+} // namespace
 
 std::shared_ptr<MeshData> makePlane(int cells) {
     cells = std::max(1, cells);

@@ -3,9 +3,19 @@
 #include "engine/core/MathTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
+
+class MeshData;
+
+// A coarser stand-in for a mesh, drawn where the difference cannot be seen.
+struct MeshLevel {
+    std::shared_ptr<MeshData> mesh;
+    // The farthest its surface strays from the full mesh's, in the mesh's own units.
+    float error = 0;
+};
 
 // Triangles shared by the renderer (drawing) and the physics (mesh colliders).
 class MeshData : public Asset {
@@ -17,13 +27,21 @@ public:
     std::vector<uint32_t> indices; // triangles, clockwise seen from the front (left-handed)
     // Bumped on every change so GPU copies know to re-upload.
     uint64_t revision = 0;
+    // Coarser levels, finest first; empty for a mesh that has none.
+    std::vector<MeshLevel> levels;
 
     void recalculateNormals();
     Vec3 boundsMin() const;
     Vec3 boundsMax() const;
 };
 
+// The coarsest of `mesh`'s levels whose error stays within `tolerancePixels` where one unit of
+// the mesh covers `pixelsPerUnit` pixels on screen; `mesh` itself when none does.
+const std::shared_ptr<MeshData>& detailLevel(const std::shared_ptr<MeshData>& mesh, float pixelsPerUnit,
+                                             float tolerancePixels);
+
 // Primitive meshes, centred on the origin, 1 unit across (cylinder: radius 0.5, height 2).
+// The sphere and cylinder carry coarser levels for the distance.
 std::shared_ptr<MeshData> makeCube();
 std::shared_ptr<MeshData> makeSphere(int segments = 24, int rings = 16);
 std::shared_ptr<MeshData> makeCylinder(int segments = 24);

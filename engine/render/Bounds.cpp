@@ -48,6 +48,18 @@ bool Frustum::intersects(const Bounds& box) const {
     return true;
 }
 
+bool Frustum::intersectsSwept(const Bounds& box, const Vec3& direction) const {
+    Vec3 centre = box.center(), half = box.extents();
+    for (const Vec4& plane : planes_) {
+        Vec3 normal(plane);
+        // Sweeping towards the inside of this plane gets there sooner or later.
+        if (glm::dot(normal, direction) > 0) continue;
+        float reach = glm::dot(glm::abs(normal), half);
+        if (glm::dot(normal, centre) + plane.w < -reach) return false;
+    }
+    return true;
+}
+
 bool Frustum::contains(const Vec3& point) const {
     for (const Vec4& plane : planes_)
         if (glm::dot(Vec3(plane), point) + plane.w < 0) return false;

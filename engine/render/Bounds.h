@@ -24,6 +24,9 @@ public:
     explicit Frustum(const Mat4& viewProjection);
 
     bool intersects(const Bounds& box) const;
+    // Whether the box, swept on without end along `direction`, meets the volume: whether
+    // something there can shadow the volume for a light shining along `direction`.
+    bool intersectsSwept(const Bounds& box, const Vec3& direction) const;
     bool contains(const Vec3& point) const;
 
 private:

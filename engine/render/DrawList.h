@@ -25,6 +25,12 @@ struct MeshDraw {
 struct DrawList {
     std::vector<MeshDraw> meshes;
     std::vector<const ParticleSystem*> particles;
+    // Where the view is seen from, for choosing a mesh's level of detail: the eye, and the metres
+    // one pixel covers per metre of distance (0: every mesh in full).
+    Vec3 eye{0};
+    float pixelAngle = 0;
+    // How far, in pixels, a coarser level may stray from the full mesh before it shows.
+    static constexpr float detailTolerance = 0.5f;
     void clear() {
         meshes.clear();
         particles.clear();

@@ -5,6 +5,9 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Material.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 void MeshRenderer::setSharedMaterial(std::shared_ptr<Material> material) {
@@ -39,10 +42,17 @@ bool MeshRenderer::worldBounds(Bounds& out) const {
 void MeshRenderer::collectDraws(DrawList& list, const Frustum&) const {
     if (!mesh || mesh->indices.empty()) return;
     MeshDraw draw;
-    draw.mesh = mesh;
     draw.material = drawnMaterial();
     draw.model = transform().localToWorld();
     worldBounds(draw.bounds);
+    draw.mesh = mesh;
+    if (!mesh->levels.empty() && list.pixelAngle > 0) {
+        const float distance = glm::length(list.eye - glm::clamp(list.eye, draw.bounds.min, draw.bounds.max));
+        const float scale = std::max({glm::length(Vec3(draw.model[0])), glm::length(Vec3(draw.model[1])),
+                                      glm::length(Vec3(draw.model[2]))});
+        const float pixelsPerUnit = distance > 0 ? scale / (distance * list.pixelAngle) : INFINITY;
+        draw.mesh = detailLevel(mesh, pixelsPerUnit, DrawList::detailTolerance);
+    }
     draw.castShadows = castShadows;
     draw.receiveShadows = receiveShadows;
     list.meshes.push_back(std::move(draw));

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/geometry/MeshData.h"
 #include "engine/render/GlWindow.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -66,9 +67,31 @@ Mat4 fitShadow(const Camera& camera, const Vec3& lightDirection, float distance,
     return glm::orthoLH_NO(-radius, radius, -radius, radius, -radius - shadowCasterReach, radius) * view;
 }
 
+// The camera's view from its near plane out to where shadows end.
+Mat4 shadowedSlice(const Camera& camera, float distance) {
+    const float nearPlane = std::max(0.001f, camera.nearClipPlane);
+    const float farPlane = std::max(nearPlane + 1, std::min(distance, camera.farClipPlane));
+    const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
+    return glm::perspectiveLH_NO(fov, camera.effectiveAspect(), nearPlane, farPlane) * camera.viewMatrix();
+}
+
+int trianglesIn(const DrawList& list) {
+    size_t count = 0;
+    for (const MeshDraw& draw : list.meshes)
+        if (draw.mesh) count += draw.mesh->indices.size() / 3;
+    return int(count);
+}
+
+// Metres one pixel of an image `heightPixels` tall covers per metre of distance.
+float pixelAngle(const Camera& camera, float heightPixels) {
+    const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
+    return 2 * std::tan(fov * 0.5f) / std::max(1.0f, heightPixels);
+}
+
 } // namespace
 
-RenderSystem::RenderSystem(World& world, const EngineConfig& config) : world_(world), config_(config) {
+RenderSystem::RenderSystem(World& world, const EngineConfig& config)
+    : world_(world), config_(config), scene_(std::make_unique<SceneInputs>()) {
     std::string problems;
     environment_ = Environment::fromJson(world.sceneSettings(), problems);
     if (config.headless) return;
@@ -148,12 +171,14 @@ void RenderSystem::applyScreenSettings() {
     screen.changed = false;
 }
 
-std::vector<Camera*> RenderSystem::camerasInDrawOrder() const {
-    std::vector<Camera*> out;
+void RenderSystem::camerasInDrawOrder(std::vector<Camera*>& out) const {
+    out.clear();
     for (Camera* camera : cameras_)
         if (usable(*camera)) out.push_back(camera);
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    return out;
+    // By depth, keeping the order of equals; an insertion sort, as there are few cameras and
+    // a library stable sort takes a buffer from the heap.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j) std::swap(out[j], out[j - 1]);
 }
 
 void RenderSystem::deliverVisibility(Renderer& renderer, bool nowVisible) {
@@ -169,31 +194,33 @@ void RenderSystem::deliverVisibility(Renderer& renderer, bool nowVisible) {
 void RenderSystem::render(World&) {
     applyScreenSettings();
     const QualitySettings settings = quality();
-    const std::vector<Camera*> cameras = camerasInDrawOrder();
+    // Every list below is a member, cleared and refilled: a warm frame allocates nothing.
+    camerasInDrawOrder(drawOrder_);
+    const std::vector<Camera*>& cameras = drawOrder_;
 
-    std::vector<Candidate> candidates;
-    candidates.reserve(renderers_.size());
+    candidates_.clear();
     for (Renderer* renderer : renderers_) {
         if (!usable(*renderer)) continue;
-        Candidate candidate;
+        Candidate& candidate = candidates_.emplace_back();
         candidate.renderer = std::static_pointer_cast<Renderer>(renderer->shared_from_this());
         candidate.hasBounds = renderer->worldBounds(candidate.bounds);
-        candidates.push_back(std::move(candidate));
     }
 
-    std::vector<std::vector<size_t>> visible(cameras.size());
+    if (visible_.size() < cameras.size()) visible_.resize(cameras.size());
     for (size_t c = 0; c < cameras.size(); ++c) {
         const Camera& camera = *cameras[c];
         const Frustum frustum(camera.viewProjection());
         const Vec3 eye = camera.transform().position();
-        for (size_t i = 0; i < candidates.size(); ++i) {
-            Candidate& candidate = candidates[i];
+        std::vector<size_t>& seen = visible_[c];
+        seen.clear();
+        for (size_t i = 0; i < candidates_.size(); ++i) {
+            Candidate& candidate = candidates_[i];
             if (!candidate.hasBounds) continue;
             const int layer = candidate.renderer->gameObject().layer;
             if (!camera.seesLayer(layer)) continue;
             if (distanceToBox(eye, candidate.bounds) > camera.cullDistanceFor(layer)) continue;
             if (!frustum.intersects(candidate.bounds)) continue;
-            visible[c].push_back(i);
+            seen.push_back(i);
             candidate.seen = true;
         }
     }
@@ -203,12 +230,14 @@ void RenderSystem::render(World&) {
     stats_.frameHeight = drawableHeight();
 
     // Visibility changes come before drawing.
-    auto departed = std::move(leftWhileVisible_);
-    leftWhileVisible_.clear();
-    for (auto& weak : departed)
-        if (auto component = weak.lock(); component && !component->isDestroyed())
-            deliverVisibility(static_cast<Renderer&>(*component), false);
-    for (Candidate& candidate : candidates) {
+    if (!leftWhileVisible_.empty()) {
+        auto departed = std::move(leftWhileVisible_);
+        leftWhileVisible_.clear();
+        for (auto& weak : departed)
+            if (auto component = weak.lock(); component && !component->isDestroyed())
+                deliverVisibility(static_cast<Renderer&>(*component), false);
+    }
+    for (Candidate& candidate : candidates_) {
         Renderer& renderer = *candidate.renderer;
         if (candidate.seen) ++stats_.visibleRenderers;
         if (renderer.isDestroyed() || candidate.seen == renderer.visible_) continue;
@@ -216,19 +245,34 @@ void RenderSystem::render(World&) {
         deliverVisibility(renderer, candidate.seen);
     }
 
-    if (!renderer_) return;
-    renderer_->beginFrame(stats_.frameWidth, stats_.frameHeight);
-    const Light* sun = nullptr;
-    const SceneInputs scene = gatherScene(settings, sun);
-    for (size_t c = 0; c < cameras.size(); ++c) {
-        if (!usable(*cameras[c])) continue;
-        renderer_->drawCamera(makeView(*cameras[c], candidates, visible[c], sun, settings), scene, stats_);
+    if (renderer_) {
+        renderer_->beginFrame(stats_.frameWidth, stats_.frameHeight);
+        const Light* sun = nullptr;
+        gatherScene(settings, *scene_, sun);
+        if (views_.size() < cameras.size()) views_.resize(cameras.size());
+        for (size_t c = 0; c < cameras.size(); ++c) {
+            if (!usable(*cameras[c])) continue;
+            CameraView& view = views_[c];
+            fillView(*cameras[c], visible_[c], sun, settings, view);
+            stats_.sceneTriangles += trianglesIn(view.draws);
+            stats_.shadowTriangles += trianglesIn(view.shadow.casters);
+            renderer_->drawCamera(view, *scene_, stats_);
+        }
+        renderer_->endScene();
     }
-    renderer_->endScene();
+    // Nothing of this frame's renderers is held on to after it.
+    for (CameraView& view : views_) {
+        view.draws.clear();
+        view.shadow.casters.clear();
+    }
+    candidates_.clear();
 }
 
-SceneInputs RenderSystem::gatherScene(const QualitySettings& quality, const Light*& sun) const {
-    SceneInputs scene;
+void RenderSystem::gatherScene(const QualitySettings& quality, SceneInputs& scene, const Light*& sun) const {
+    scene.lights.clear();
+    scene.hasSun = false;
+    scene.sunDirection = Vec3(0, -1, 0);
+    scene.sunRadiance = Vec3(0);
     scene.environment = environment_;
     scene.quality = quality;
     scene.sky = std::dynamic_pointer_cast<Material>(world_.sky());
@@ -256,12 +300,16 @@ SceneInputs RenderSystem::gatherScene(const QualitySettings& quality, const Ligh
         data.strength = light->intensity * std::max({light->color.r, light->color.g, light->color.b});
         scene.lights.push_back(data);
     }
-    return scene;
 }
 
-CameraView RenderSystem::makeView(Camera& camera, const std::vector<Candidate>& candidates, const std::vector<size_t>& visible,
-                                  const Light* sun, const QualitySettings& quality) const {
-    CameraView view;
+void RenderSystem::fillView(Camera& camera, const std::vector<size_t>& visible, const Light* sun,
+                            const QualitySettings& quality, CameraView& view) const {
+    const std::vector<Candidate>& candidates = candidates_;
+    view.draws.clear();
+    view.shadow.casters.clear();
+    view.shadow.enabled = false;
+    view.shadow.mapSize = 0;
+    view.shadow.lightViewProjection = Mat4(1);
     view.pixelRect = camera.pixelRect();
     view.view = camera.viewMatrix();
     view.projection = camera.projectionMatrix();
@@ -269,6 +317,9 @@ CameraView RenderSystem::makeView(Camera& camera, const std::vector<Candidate>& 
     view.position = camera.transform().position();
     view.clear = camera.clearFlags;
     view.background = camera.backgroundColor;
+    // Levels of detail by the pixels the image really has, after the render scale.
+    view.draws.eye = view.position;
+    view.draws.pixelAngle = pixelAngle(camera, view.pixelRect.w * quality.renderScale);
     const Frustum frustum(view.viewProjection);
     for (size_t index : visible) {
         const Renderer& renderer = *candidates[index].renderer;
@@ -280,25 +331,25 @@ CameraView RenderSystem::makeView(Camera& camera, const std::vector<Candidate>& 
         ShadowData& shadow = view.shadow;
         shadow.enabled = true;
         shadow.mapSize = quality.shadowMapSize;
-        shadow.lightViewProjection = fitShadow(camera, glm::normalize(sun->direction()), quality.shadowDistance, shadow.mapSize);
+        const Vec3 lightDirection = glm::normalize(sun->direction());
+        shadow.lightViewProjection = fitShadow(camera, lightDirection, quality.shadowDistance, shadow.mapSize);
+        shadow.casters.eye = view.draws.eye;
+        shadow.casters.pixelAngle = view.draws.pixelAngle;
+        // A caster counts if it is in the map and its shadow can fall into what the camera sees
+        // of the shadowed range; the map's square around that range holds far more.
         const Frustum lightVolume(shadow.lightViewProjection);
+        const Frustum shadowedRange(shadowedSlice(camera, quality.shadowDistance));
         for (const Candidate& candidate : candidates) {
             const Renderer& renderer = *candidate.renderer;
             if (!candidate.hasBounds || !renderer.castShadows || !usable(renderer)) continue;
-            if (lightVolume.intersects(candidate.bounds)) renderer.collectDraws(shadow.casters, lightVolume);
+            if (!lightVolume.intersects(candidate.bounds) || !shadowedRange.intersectsSwept(candidate.bounds, lightDirection))
+                continue;
+            renderer.collectDraws(shadow.casters, lightVolume);
         }
     }
-    return view;
 }
-
-void RenderSystem::setPassTiming(bool on) {
-    if (renderer_) renderer_->setPassTiming(on);
-}
-
-PassTimes RenderSystem::passTimes() const { return renderer_ ? renderer_->passTimes() : PassTimes{}; }
 
 void RenderSystem::endFrame(World&) {
-    if (renderer_) renderer_->endGui();
     if (!renderer_ || !window_ || config_.offscreen) return;
     int width = 0, height = 0;
     window_->drawableSize(width, height);

@@ -2,7 +2,6 @@
 #include "engine/EngineSetup.h"
 #include "engine/core/System.h"
 #include "engine/render/Environment.h"
-#include "engine/render/PassTimes.h"
 #include "engine/render/Quality.h"
 
 #include <cstdint>
@@ -34,6 +33,8 @@ struct FrameStats {
     int drawCalls = 0;
     int effectPasses = 0;      // bloom and grading passes
     int visibleRenderers = 0;
+    int sceneTriangles = 0;    // handed to the cameras' scene passes, after levels of detail
+    int shadowTriangles = 0;   // handed to the shadow passes
 };
 
 // Owns the window and the GL context, draws the 3D scene with its image effects in the render
@@ -59,10 +60,6 @@ public:
     QualitySettings quality() const;
     // The finished frame (3D and UI) as RGBA rows from the top; false without a context.
     bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
-    // Benchmarks: per-pass times of the latest frame (all zero while off or without a context).
-    // Timing waits for each pass to finish, so it slows the frame.
-    void setPassTiming(bool on);
-    PassTimes passTimes() const;
 
     // Components register themselves while enabled.
     void add(Renderer& renderer);
@@ -80,12 +77,12 @@ public:
 
 private:
     void applyScreenSettings();
-    std::vector<Camera*> camerasInDrawOrder() const;
+    void camerasInDrawOrder(std::vector<Camera*>& out) const;
     void deliverVisibility(Renderer& renderer, bool nowVisible);
     struct Candidate;
-    SceneInputs gatherScene(const QualitySettings& quality, const Light*& sun) const;
-    CameraView makeView(Camera& camera, const std::vector<Candidate>& candidates, const std::vector<size_t>& visible,
-                        const Light* sun, const QualitySettings& quality) const;
+    void gatherScene(const QualitySettings& quality, SceneInputs& scene, const Light*& sun) const;
+    void fillView(Camera& camera, const std::vector<size_t>& visible, const Light* sun, const QualitySettings& quality,
+                  CameraView& view) const;
 
     World& world_;
     EngineConfig config_;
@@ -99,6 +96,12 @@ private:
     std::vector<Light*> lights_;
     // Renderers switched off while visible: told they became invisible at the next pass.
     std::vector<std::weak_ptr<Component>> leftWhileVisible_;
+    // The frame's working lists, kept so their storage is reused.
+    std::vector<Camera*> drawOrder_;
+    std::vector<Candidate> candidates_;
+    std::vector<std::vector<size_t>> visible_;
+    std::vector<CameraView> views_;
+    std::unique_ptr<SceneInputs> scene_;
 };
 
 } // namespace engine
