@@ -14,27 +14,28 @@
 
 namespace engine {
 
+uint32_t nextCodePoint(const std::string& text, size_t& i) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    int extra = byte < 0x80 ? 0 : (byte >> 5) == 6 ? 1 : (byte >> 4) == 14 ? 2 : (byte >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + extra >= text.size() + (extra == 0 ? 1 : 0)) {
+        ++i;
+        return '?';
+    }
+    uint32_t cp = extra == 0 ? byte : byte & (0x3F >> extra);
+    bool valid = true;
+    for (int k = 1; k <= extra; ++k) {
+        auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next >> 6) != 2) valid = false;
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    i += valid ? extra + 1 : 1;
+    return valid ? cp : '?';
+}
+
 std::vector<uint32_t> decodeUtf8(const std::string& text) {
     std::vector<uint32_t> out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        auto byte = static_cast<unsigned char>(text[i]);
-        int extra = byte < 0x80 ? 0 : (byte >> 5) == 6 ? 1 : (byte >> 4) == 14 ? 2 : (byte >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + extra >= text.size() + (extra == 0 ? 1 : 0)) {
-            out.push_back('?');
-            ++i;
-            continue;
-        }
-        uint32_t cp = extra == 0 ? byte : byte & (0x3F >> extra);
-        bool valid = true;
-        for (int k = 1; k <= extra; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next >> 6) != 2) valid = false;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        out.push_back(valid ? cp : '?');
-        i += valid ? extra + 1 : 1;
-    }
+    for (size_t i = 0; i < text.size();) out.push_back(nextCodePoint(text, i));
     return out;
 }
 
@@ -128,7 +129,7 @@ float Font::lineWidth(const std::string& text, int pixelSize) {
     const GlyphAtlas& a = atlas(pixelSize);
     if (a.glyphs.empty()) return 0;
     float width = 0;
-    for (uint32_t cp : decodeUtf8(text)) width += a.advance(cp);
+    for (size_t i = 0; i < text.size();) width += a.advance(nextCodePoint(text, i));
     return width;
 }
 

@@ -51,5 +51,8 @@ private:
 
 // UTF-8 decoding for text drawing; malformed bytes read as '?'.
 std::vector<uint32_t> decodeUtf8(const std::string& text);
+// The code point starting at byte `i` of `text` (which must be inside it); `i` moves past it.
+// Decodes as decodeUtf8 does, without a list: for the frame's text measuring.
+uint32_t nextCodePoint(const std::string& text, size_t& i);
 
 } // namespace engine
