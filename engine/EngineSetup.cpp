@@ -1,5 +1,6 @@
 #include "engine/EngineSetup.h"
 
+#include "engine/anim/AnimSetup.h"
 #include "engine/audio/AudioSetup.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSetup.h"
@@ -15,6 +16,7 @@ void registerEngineComponents(Registry& registry) {
     registerAudioComponents(registry);
     registerInputComponents(registry);
     registerUiComponents(registry);
+    registerAnimComponents(registry);
 }
 
 void installEngineSystems(World& world, const EngineConfig& config) {

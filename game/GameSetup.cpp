@@ -11,6 +11,7 @@
 #include "game/cargo/Item.h"
 #include "game/cargo/ItemManager.h"
 #include "game/cargo/ItemTrigger.h"
+#include "game/cargo/SwampTrigger.h"
 #include "game/guidance/GuidanceSetup.h"
 #include "game/menus/LevelLoader.h"
 #include "game/menus/LevelSelect.h"
@@ -32,6 +33,7 @@
 #include "game/route/RouteMapBuilder.h"
 #include "game/route/TimerUp.h"
 #include "game/route/changecontrol.h"
+#include "game/route/props/PropsSetup.h"
 #include "game/route/time_component.h"
 #include "game/settings/SettingsSetup.h"
 #include "game/vehicle/CameraSwitch.h"
@@ -106,6 +108,8 @@ void registerGameComponents(engine::Registry& registry) {
     Pause::registerClass(registry);
     TimerUp::registerClass(registry);
     time::registerClass(registry);
+    registerRouteProps(registry);
+    SwampTrigger::registerClass(registry);
     registerSettingsComponents(registry);
 }
 

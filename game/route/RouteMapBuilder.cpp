@@ -5,9 +5,16 @@
 #include "engine/geometry/MeshData.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/guidance/GoalMarker.h"
 #include "game/map/MapObjects.h"
 #include "game/route/RouteMapGeometry.h"
+#include "game/route/props/GateOpener.h"
+#include "game/route/props/LevelEndZone.h"
+#include "game/route/props/RainSwitch.h"
+#include "game/route/props/RainWeather.h"
 
 #include <string>
 
@@ -64,10 +71,12 @@ void RouteMapBuilder::awake() {
                      {{0.5f, 0.5f, 0.52f, 1}, {0.78f, 0.8f, 0.84f, 1}, {0.9f, 0.92f, 0.96f, 1}, {0.93f, 0.95f, 0.98f, 1},
                       {0.97f, 0.98f, 1.0f, 1}}});
 
+    roadPaint_ = map::flatMaterial(Color::white());
+    roadPaint_->setFloat("_Glossiness", 0.1f);
     for (int group = 1; group <= 3; ++group) {
         const auto index = static_cast<size_t>(group - 1);
-        if (index < greenRoads.size()) show(greenRoads[index].required(), map::roadMesh(network, group, map::RoadPalette::green()), painted_, false);
-        if (index < snowRoads.size()) show(snowRoads[index].required(), map::roadMesh(network, group, map::RoadPalette::snow()), painted_, false);
+        if (index < greenRoads.size()) show(greenRoads[index].required(), map::roadMesh(network, group, map::RoadPalette::green()), roadPaint_, false);
+        if (index < snowRoads.size()) show(snowRoads[index].required(), map::roadMesh(network, group, map::RoadPalette::snow()), roadPaint_, false);
     }
 
     const auto spots = map::treeSpots(terrain, network.data().woods);
@@ -75,6 +84,12 @@ void RouteMapBuilder::awake() {
     map::plantTrees(world(), snowTrees.required(), spots, rm::kMapSize, kTreeTiles, true, painted_);
 
     show(village.required(), map::villageMesh(network, terrain), painted_);
+
+    for (const auto& piece : scenery) {
+        engine::Transform& at = piece->transform();
+        const Vec3 p = at.position();
+        at.setPosition({p.x, terrain.heightAt(p.x, p.z), p.z});
+    }
 
     // The sea: one wide sheet south of the shore, reaching past the edge of the map.
     engine::GameObject& water = sea.required();
@@ -85,6 +100,16 @@ void RouteMapBuilder::awake() {
     show(water, map::roadMarkMesh(), seaMaterial, false);
 
     buildLevels(network);
+    wetRoadsInRain();
+}
+
+void RouteMapBuilder::wetRoadsInRain() {
+    if (rain.size() < 2) return;
+    auto* weather = rain[1]->getComponent<RainWeather>();
+    if (!weather) return; // a scene may bring rain of its own look
+    weather->roads.clear();
+    for (const auto& road : greenRoads) weather->roads.push_back(road);
+    for (const auto& road : snowRoads) weather->roads.push_back(road);
 }
 
 void RouteMapBuilder::buildLevels(const rm::RouteNetwork& network) {
@@ -125,12 +150,139 @@ void RouteMapBuilder::buildLevels(const rm::RouteNetwork& network) {
         stop("PickUp", kPickUpTag, plan.pickUp, pickMark, {0.1f, 0.35f, 0.85f, 1}, {0.2f, 0.95f, 0.4f, 1});
         stop("DropOff", kDropOffTag, plan.dropOff, dropMark, {0.85f, 0.2f, 0.15f, 1}, {1.0f, 0.55f, 0.1f, 1});
 
+        engine::GameObject* props = world().createObject("Props", &root);
+        if (props) buildProps(*props, rm::levelRoutes()[i].props, plan.route);
+
         if (i < luggage.size()) {
             if (engine::GameObject* crate = luggage[i].get()) {
                 crate->transform().setPosition(verge(plan.pickUp, rm::kRoadWidth / 2 + 1.6f));
                 crate->transform().setRotation(yawRotation(rm::headingOf(plan.pickUp.direction)));
             }
         }
+    }
+}
+
+// ---------------------------------------------------------------- props
+
+namespace {
+
+const char* templateOf(rm::GateLook look) {
+    switch (look) {
+    case rm::GateLook::Hinged: return "route_props_gate_hinged";
+    case rm::GateLook::Barrier: return "route_props_barrier";
+    case rm::GateLook::Sliding: return "route_props_fence_sliding";
+    }
+    return "";
+}
+
+// An object on the way `at` metres along it, `offset` metres to its right, facing along it.
+engine::GameObject* placed(engine::World& world, engine::GameObject& parent, const std::string& name,
+                           const std::vector<rm::CurvePoint>& way, float at, float offset = 0) {
+    engine::GameObject* object = world.createObject(name, &parent);
+    if (!object) return nullptr;
+    const rm::CurvePoint p = rm::alongRoute(way, at);
+    object->transform().setPosition(verge(p, offset));
+    object->transform().setRotation(yawRotation(rm::headingOf(p.direction)));
+    return object;
+}
+
+void triggerBox(engine::GameObject& object, Vec3 center, Vec3 size) {
+    attach<engine::BoxCollider>(object, [&](engine::BoxCollider& box) {
+        box.isTrigger = true;
+        box.center = center;
+        box.size = size;
+    });
+}
+
+// A rain switch across the way: a trigger volume with `Switch` (activraain or falserain).
+template <class Switch>
+void rainSwitch(engine::World& world, engine::GameObject& root, const char* name, const std::vector<rm::CurvePoint>& way, float at,
+                const std::vector<RouteMapBuilder::ObjectRef>& rain) {
+    engine::GameObject* object = placed(world, root, name, way, at);
+    if (!object) return;
+    triggerBox(*object, {0, 2.5f, 0}, {rm::kRoadWidth + 4, 5, rm::PropMeasures::rainTriggerLength});
+    attach<Switch>(*object, [&](RainSwitch& s) { s.rain = rain; });
+}
+
+// A red and white warning post.
+std::shared_ptr<engine::MeshData> markerMesh() {
+    map::MeshBuilder mesh;
+    mesh.box({0, 0, 0}, {0.18f, 0.6f, 0.18f}, 0, {0.95f, 0.95f, 0.95f, 1});
+    mesh.box({0, 0.6f, 0}, {0.18f, 0.4f, 0.18f}, 0, {0.85f, 0.1f, 0.08f, 1});
+    mesh.box({0, 1.0f, 0}, {0.18f, 0.3f, 0.18f}, 0, {0.95f, 0.95f, 0.95f, 1});
+    return mesh.finish();
+}
+
+} // namespace
+
+void RouteMapBuilder::buildProps(engine::GameObject& root, const rm::LevelProps& props, const std::vector<rm::CurvePoint>& way) {
+    for (const auto& gate : props.gates) placeGate(root, gate, way);
+
+    rainSwitch<activraain>(world(), root, "RainOn", way, props.rainOn, rain);
+    if (props.rainOff >= 0) rainSwitch<falserain>(world(), root, "RainOff", way, props.rainOff, rain);
+
+    placeHazard(root, "Water", props.water, props.waterSide, way, true);
+    placeHazard(root, "Gully", props.loss, props.lossSide, way, false);
+}
+
+void RouteMapBuilder::placeGate(engine::GameObject& props, const rm::GatePlace& gate, const std::vector<rm::CurvePoint>& way) {
+    using M = rm::PropMeasures;
+    const engine::ClassInfo* info = world().registry().find(gate.className);
+    auto component = info && info->create ? std::dynamic_pointer_cast<GateOpener>(info->create()) : nullptr;
+    if (!component) {
+        engine::Log::error(std::string("RouteMapBuilder: no gate class '") + gate.className + "'");
+        return;
+    }
+    auto gateAt = [&](float at, rm::GateLook look) -> engine::GameObject* {
+        const rm::CurvePoint p = rm::alongRoute(way, at);
+        return world().instantiate(templateOf(look), p.position, yawRotation(rm::headingOf(p.direction)), &props);
+    };
+    component->firstGate = ObjectRef(gateAt(gate.at, gate.look));
+    if (gate.secondGap > 0) component->secondGate = ObjectRef(gateAt(gate.at + gate.secondGap, gate.secondLook));
+
+    engine::GameObject* trigger = placed(world(), props, std::string(gate.className) + " Trigger", way, gate.at - M::gateTriggerAhead);
+    if (!trigger) return;
+    triggerBox(*trigger, {0, 2.5f, 0}, {rm::kRoadWidth + 4, 5, M::gateTriggerLength});
+    component->prepare(info, true);
+    trigger->attach(component);
+}
+
+void RouteMapBuilder::placeHazard(engine::GameObject& props, const char* name, float at, float side,
+                                  const std::vector<rm::CurvePoint>& way, bool water) {
+    using M = rm::PropMeasures;
+    const float offset = side * (M::hazardFrom + M::hazardWidth / 2);
+    engine::GameObject* zone = placed(world(), props, name, way, at, offset);
+    if (!zone) return;
+    // Water stands a little below the road; the gully's floor lies deeper.
+    const float surface = water ? -0.25f : -0.05f;
+    triggerBox(*zone, {0, surface + (water ? 1.5f : 3.5f), 0}, {M::hazardWidth, water ? 3.5f : 8.0f, M::hazardLength});
+    if (water) {
+        attach<watertrigger>(*zone, [&](watertrigger& w) { w.endgame = endgame; });
+    } else {
+        attach<DeathController>(*zone, [&](DeathController& d) {
+            d.endgame = endgame;
+            d.Steer = steer;
+        });
+    }
+    if (!hazardLooks_.sheet) {
+        hazardLooks_.sheet = map::roadMarkMesh();
+        hazardLooks_.water = map::flatMaterial({0.14f, 0.38f, 0.55f, 0.85f});
+        hazardLooks_.water->setFloat("_Glossiness", 0.85f);
+        hazardLooks_.gully = map::flatMaterial({0.16f, 0.12f, 0.09f, 1});
+        hazardLooks_.gully->setFloat("_Glossiness", 0.05f);
+        hazardLooks_.marker = markerMesh();
+    }
+    engine::GameObject& sheet = *world().createObject("Surface", zone);
+    sheet.transform().setLocalPosition({0, surface, 0});
+    sheet.transform().setLocalScale({M::hazardWidth, 1, M::hazardLength});
+    show(sheet, hazardLooks_.sheet, water ? hazardLooks_.water : hazardLooks_.gully, false);
+    if (water) return;
+    // Red and white posts along the gully's road side warn the driver.
+    const float postSide = -side * M::hazardWidth / 2;
+    for (int k = 0; k < 5; ++k) {
+        engine::GameObject& post = *world().createObject("Marker", zone);
+        post.transform().setLocalPosition({postSide, 0, -M::hazardLength / 2 + 2 + k * (M::hazardLength - 4) / 4});
+        show(post, hazardLooks_.marker, painted_);
     }
 }
 
@@ -146,7 +298,11 @@ void RouteMapBuilder::registerClass(engine::Registry& registry) {
         .field("village", &RouteMapBuilder::village)
         .field("sea", &RouteMapBuilder::sea)
         .field("levels", &RouteMapBuilder::levels)
-        .field("luggage", &RouteMapBuilder::luggage);
+        .field("luggage", &RouteMapBuilder::luggage)
+        .field("rain", &RouteMapBuilder::rain)
+        .field("endgame", &RouteMapBuilder::endgame)
+        .field("steer", &RouteMapBuilder::steer)
+        .field("scenery", &RouteMapBuilder::scenery);
 }
 
 } // namespace game

@@ -122,21 +122,34 @@ const map::MapData& routeMap() {
 const std::vector<RoadData>& roads() { return routeMap().roads; }
 
 const std::vector<LevelRoute>& levelRoutes() {
+    using G = GateLook;
+    constexpr float right = 1, left = -1;
     // Pick-up and drop-off distances are tuned so a steady driver finishes with a good share of
-    // the countdown left, and an idle one does not.
+    // the countdown left, and an idle one does not. Each level meets a gate or fence before the
+    // luggage, rain on some stretch, water beside the way and, once the luggage is on the roof,
+    // a gully that swallows it if the bus leaves the road there.
     static const std::vector<LevelRoute> all = {
-        {{{Ring, 4, 10}}, 190, 420},                                                   // 1
-        {{{Diagonal, 1, 3}, {Ring, 7, 0}}, 350, 950},                                  // 2
-        {{{Diagonal, 1, 3}, {Ring, 7, 2}, {Ridge, 0, 2}}, 420, 880},                  // 3
-        {{{Ridge, 2, 8}, {Ring, 16, 11}}, 300, 820},                                  // 4
-        {{{East, 4, 11}}, 200, 530},                                                   // 5
-        {{{Ridge, 4, 8}, {Ring, 16, 19}, {Diagonal, 2, 3}, {Ring, 7, 4}}, 400, 900},  // 6
-        {{{Ridge, 4, 8}, {Ring, 16, 14}, {East, 14, 11}}, 200, 520},                   // 7
-        {{{Ring, 15, 3}}, 150, 1320},                                                  // 8
-        {{{Ring, 13, 2}}, 400, 1100},                                                  // 9
-        {{{Valley, 3, 5}, {East, 10, 14}, {Ring, 14, 16}, {Ridge, 8, 4}}, 450, 1090},  // 10
-        {{{Hill, 4, 9}, {East, 12, 14}, {Ring, 14, 16}, {Ridge, 8, 4}}, 300, 800},    // 11
-        {{{Hill, 4, 9}, {East, 12, 3}}, 350, 1260},                                    // 12
+        {{{Ring, 4, 10}}, 190, 420, {{{110, "gate", G::Hinged}}, 240, 380, 60, left, 300, right}},           // 1
+        {{{Diagonal, 1, 3}, {Ring, 7, 0}}, 350, 950,
+         {{{120, "fence2", G::Sliding}, {600, "fence3", G::Barrier}}, 400, 700, 220, right, 800, left}},     // 2
+        {{{Diagonal, 1, 3}, {Ring, 7, 2}, {Ridge, 0, 2}}, 420, 880,
+         {{{200, "fence4", G::Hinged}}, 480, -1, 300, left, 650, right}},                                   // 3
+        {{{Ridge, 2, 8}, {Ring, 16, 11}}, 300, 820,
+         {{{150, "fence5", G::Barrier}, {520, "fence6", G::Sliding}}, 60, 250, 230, right, 680, left}},      // 4
+        {{{East, 4, 11}}, 200, 530, {{{110, "fence7", G::Hinged}}, 250, -1, 90, left, 400, right}},         // 5
+        {{{Ridge, 4, 8}, {Ring, 16, 19}, {Diagonal, 2, 3}, {Ring, 7, 4}}, 400, 900,
+         {{{150, "fence8", G::Barrier}, {620, "fence9", G::Hinged}}, 450, 800, 260, right, 760, left}},     // 6
+        {{{Ridge, 4, 8}, {Ring, 16, 14}, {East, 14, 11}}, 200, 520,
+         {{{300, "fence10open", G::Sliding}}, 40, 180, 110, right, 420, left}},                             // 7
+        {{{Ring, 15, 3}}, 150, 1320,
+         {{{90, "fence11", G::Barrier}, {700, "fence12", G::Hinged}}, 300, 1000, 500, left, 1000, right}},  // 8
+        {{{Ring, 13, 2}}, 400, 1100, {{{250, "gate1", G::Sliding}}, 500, 900, 150, right, 750, left}},       // 9
+        {{{Valley, 3, 5}, {East, 10, 14}, {Ring, 14, 16}, {Ridge, 8, 4}}, 450, 1090,
+         {{{200, "gate3", G::Hinged}, {700, "gate5", G::Barrier}}, 60, 400, 320, left, 900, right}},        // 10
+        {{{Hill, 4, 9}, {East, 12, 14}, {Ring, 14, 16}, {Ridge, 8, 4}}, 300, 800,
+         {{{500, "gate7", G::Sliding}}, 350, -1, 150, right, 620, left}},                                   // 11
+        {{{Hill, 4, 9}, {East, 12, 3}}, 350, 1260,
+         {{{200, "gate9", G::Barrier}, {800, "opengate", G::Hinged, G::Sliding, 16}}, 420, 1100, 270, left, 1000, right}}, // 12
     };
     return all;
 }
