@@ -17,7 +17,7 @@ namespace {
 const engine::Quat kNoTurn{1, 0, 0, 0};
 } // namespace
 
-void LightEffectPlacer::start() {
+void LightEffectPlacer::awake() {
     if (!lampFlare.empty()) placeLampFlares();
     if (!shaft.empty()) placeShafts();
     if (!sunFlare.empty()) placeSunFlare();

@@ -15,7 +15,8 @@ namespace game {
 class LightManager;
 
 // Puts the fake light effects where the map's light falls, once the map has been built (the map
-// builders build in awake; this runs at start, before the first frame is drawn):
+// builders build in awake; this places in awake after them, so the camera switch finds the
+// flares when it starts):
 // - a `lampFlare` at every point light on an object named `lampsNamed` (the street lamps' bulbs
 //   at night; a truck's own lamps are left alone), on the lamp post;
 // - a `shaft` over the tops of the first `maxShafts` objects whose names start with `shaftsAt`
@@ -34,7 +35,7 @@ public:
     engine::Vec3 sunFlareFrom{0, 0, 0};
     float sunFlareDistance = 800;
 
-    void start() override;
+    void awake() override;
 
     static void registerClass(engine::Registry& registry);
 

@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/vehicle/FlareLookAt.h"
 
 #include <glm/geometric.hpp>
 
@@ -19,9 +20,11 @@ void SimpleFlare::start() {
     if (!cam)
         if (engine::Camera* camera = engine::Camera::main(world())) cam = &camera->gameObject();
     positive = flareType != FlareType::Negative;
+    switched_ = getComponent<FlareLookAt>();
 }
 
 void SimpleFlare::update() {
+    if (switched_ && switched_->cam) cam = switched_->cam;
     if (!cam) return;
     const engine::Vec3 cameraPosition = cam->transform().position();
     Dist = glm::distance(transform().position(), cameraPosition);

@@ -13,6 +13,8 @@ class Registry;
 
 namespace game {
 
+class FlareLookAt;
+
 // How a flare's scale follows the camera distance: Negative adds to the base size, Positive
 // multiplies it.
 enum class FlareType { Negative = 0, Positive = 1 };
@@ -41,6 +43,9 @@ namespace game {
 // A flare sprite: while on screen it turns with the camera (or to face it, `parallel`); while
 // the camera is within `distance` its size follows the distance; every `updateInterval` seconds
 // of game time a physics line test to the camera hides it behind whatever stands in between.
+//
+// Beside a FlareLookAt (the billboards CameraSwitch points at whichever camera it shows) it
+// follows that component's camera, so the flare faces, scales and tests against the camera shown.
 class SimpleFlare : public engine::Component {
 public:
     FlareType flareType = FlareType::Negative;
@@ -69,6 +74,9 @@ public:
     engine::Vec3 scaleAt(float dist) const;
 
     static void registerClass(engine::Registry& registry);
+
+private:
+    engine::Ref<FlareLookAt> switched_; // the camera switch's billboard on this object, if any
 };
 
 } // namespace game

@@ -9,6 +9,8 @@
 #include "game/effects/LightShaft.h"
 #include "game/effects/ShaftVolume.h"
 #include "game/effects/SimpleFlare.h"
+#include "game/vehicle/CameraSwitch.h"
+#include "game/vehicle/FlareLookAt.h"
 #include "settings_world.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +177,28 @@ TEST(SimpleFlare, FacesTheCameraOnceSeen) {
     EXPECT_NEAR(std::abs(glm::dot(copying.transform().rotation(), camera)), 1, 1e-5f) << "the camera's own rotation";
     const Vec3 toCamera = glm::normalize(w.camera->transform().position() - facing.transform().position());
     EXPECT_NEAR(glm::dot(facing.transform().forward(), toCamera), 1, 1e-4f) << "looking at the camera";
+}
+
+TEST(SimpleFlare, FollowsTheCameraTheSwitchShows) {
+    EffectWorld w;
+    GameObject& sprite = w.quad("Flare", {0, 0, 50}, {1, 1, 1, 1});
+    sprite.tag = "Flare";
+    auto& flare = sprite.addComponent<game::SimpleFlare>();
+    flare.parallel = true;
+    sprite.addComponent<game::FlareLookAt>();
+    GameObject& side = w.world.createObject("Side Camera");
+    side.transform().setPosition({40, 5, 50});
+    side.addComponent<Camera>();
+    side.setActive(false);
+    auto& cameras = w.world.createObject("Cameras").addComponent<game::CameraSwitch>();
+    cameras.cameras = {nullptr, &side};
+    w.frames(2);
+    cameras.SelectCamera(1);
+    w.frames(2);
+    EXPECT_EQ(flare.cam.get(), &side);
+    EXPECT_NEAR(flare.Dist, glm::distance(Vec3{0, 0, 50}, Vec3{40, 5, 50}), 1e-3f);
+    const Vec3 toSide = glm::normalize(side.transform().position() - sprite.transform().position());
+    EXPECT_NEAR(glm::dot(sprite.transform().forward(), toSide), 1, 1e-4f);
 }
 
 TEST(SimpleFlare, AWallBetweenItAndTheCameraHidesItUntilTheWallGoes) {
