@@ -94,6 +94,14 @@ float arrowShape(Vec2 p, float angleDegrees) {
     return std::min(head, stem);
 }
 
+// A left and a right arrow side by side at half size: the arrow buttons of a steering switch.
+float arrowPairShape(Vec2 p) {
+    const Vec2 c(64, 64);
+    const float left = arrowShape((p - Vec2(34, 64)) * 2.0f + c, 180) * 0.5f;
+    const float right = arrowShape((p - Vec2(94, 64)) * 2.0f + c, 0) * 0.5f;
+    return std::min(left, right);
+}
+
 struct Generated {
     const char* name;
     std::function<std::shared_ptr<Sprite>()> make;
@@ -111,6 +119,7 @@ const std::vector<Generated>& generators() {
         {"arrow_up", [] { return rasterise(128, 128, [](Vec2 p) { return arrowShape(p, 90); }); }},
         {"arrow_left", [] { return rasterise(128, 128, [](Vec2 p) { return arrowShape(p, 180); }); }},
         {"arrow_down", [] { return rasterise(128, 128, [](Vec2 p) { return arrowShape(p, 270); }); }},
+        {"arrow_pair", [] { return rasterise(128, 128, arrowPairShape); }},
         {"pause", [] { return rasterise(128, 128, [](Vec2 p) { return std::min(box(p, {44, 64}, {14, 46}, 4), box(p, {84, 64}, {14, 46}, 4)); }); }},
     };
     return list;

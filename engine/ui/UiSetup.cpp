@@ -1,12 +1,14 @@
 #include "engine/ui/UiSetup.h"
 
 #include "engine/core/World.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Font.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/RenderSurface.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
@@ -26,6 +28,8 @@ void registerUiComponents(Registry& registry) {
     Toggle::registerClass(registry);
     Slider::registerClass(registry);
     EventTrigger::registerClass(registry);
+    ModalPanel::registerClass(registry);
+    BackKey::registerClass(registry);
 }
 
 void installUiAssets(World& world) {

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiRect.h"
@@ -94,12 +95,15 @@ std::vector<Canvas*> UiSystem::sortedCanvases() const {
     return out;
 }
 
-std::vector<Graphic*> UiSystem::graphicsInOrder() const {
-    std::vector<Graphic*> out;
+UiSystem::OrderedGraphics UiSystem::graphicsInOrder() const {
+    OrderedGraphics out;
     for (Canvas* canvas : sortedCanvases())
         walk(canvas->gameObject(), true, [&](GameObject& o) {
+            // The last modal panel in drawing order is the topmost: what drew before it is behind.
+            auto* modal = o.getComponent<ModalPanel>();
+            if (modal && live(*modal)) out.firstReachable = out.graphics.size();
             for (Graphic* g : o.getComponents<Graphic>())
-                if (live(*g)) out.push_back(g);
+                if (live(*g)) out.graphics.push_back(g);
         });
     return out;
 }
@@ -128,9 +132,9 @@ Vec2 UiSystem::screenCenter(const GameObject& object) const {
 
 Graphic* UiSystem::raycast(Vec2 position) const {
     Vec2 screen = screenSize();
-    auto graphics = graphicsInOrder();
-    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
-        Graphic* g = *it;
+    const OrderedGraphics ordered = graphicsInOrder();
+    for (size_t i = ordered.graphics.size(); i-- > ordered.firstReachable;) {
+        Graphic* g = ordered.graphics[i];
         if (!g->raycastTarget) continue;
         auto layout = layoutFor(g->gameObject(), screen);
         if (layout && layout->rect.contains(layout->toScreen.inverse().apply(position))) return g;

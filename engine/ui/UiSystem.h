@@ -59,7 +59,8 @@ public:
     // The layout of a widget; for objects without UiRect the rectangle of the nearest parent.
     std::optional<UiLayout> layoutOf(const GameObject& object) const;
 
-    // The topmost raycast target under a point (bottom-left pixels), or null.
+    // The topmost raycast target under a point (bottom-left pixels), or null. While a modal
+    // panel is active, nothing drawn behind it is found.
     Graphic* raycast(Vec2 position) const;
 
     Gui& immediateGui() { return gui_; }
@@ -81,7 +82,11 @@ private:
         Vec2 pressPosition{0, 0};
     };
     std::vector<Canvas*> sortedCanvases() const;
-    std::vector<Graphic*> graphicsInOrder() const;
+    struct OrderedGraphics {
+        std::vector<Graphic*> graphics; // drawing order, the topmost last
+        size_t firstReachable = 0;      // where the topmost modal panel starts: pointers reach no earlier one
+    };
+    OrderedGraphics graphicsInOrder() const;
     void routePointers(World& world);
     void dispatch(GameObject& object, const std::function<void(PointerHandler&)>& call);
     void drawCanvases();
