@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -17,15 +18,38 @@ std::optional<int> smallNumber(const std::string& text) {
     return std::stoi(text);
 }
 
+// "route", "route:N", "route:N:BUS" or "route:N:BUS:snow" (or ":green"); N may be "all".
 std::unique_ptr<Bot> parseRoutePlan(const std::string& plan, std::string& error) {
     if (plan == "route") return std::make_unique<RouteBot>(0);
     const std::string routePrefix = "route:";
     if (plan.rfind(routePrefix, 0) != 0) return nullptr;
-    const std::string number = plan.substr(routePrefix.size());
-    const std::optional<int> level = smallNumber(number);
-    if (level && *level >= 1 && *level <= 12) return std::make_unique<RouteBot>(*level);
-    error = "route level must be 1 to 12, not '" + number + "'";
-    return nullptr;
+    std::vector<std::string> parts;
+    for (size_t from = routePrefix.size();;) {
+        const size_t colon = plan.find(':', from);
+        parts.push_back(plan.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
+        if (colon == std::string::npos) break;
+        from = colon + 1;
+    }
+    if (parts.size() > 3) {
+        error = "a route plan is route:LEVEL:BUS:ROADS at most, not '" + plan + "'";
+        return nullptr;
+    }
+    const std::optional<int> level = parts[0] == "all" ? std::optional<int>(0) : smallNumber(parts[0]);
+    if (!level || *level > 12 || (*level < 1 && parts[0] != "all")) {
+        error = "route level must be 1 to 12 or all, not '" + parts[0] + "'";
+        return nullptr;
+    }
+    const std::optional<int> bus = parts.size() > 1 ? smallNumber(parts[1]) : std::optional<int>(1);
+    if (!bus || *bus < 1 || *bus > RouteBot::kBusCount) {
+        error = "route bus must be 1 to " + std::to_string(RouteBot::kBusCount) + ", not '" + parts[1] + "'";
+        return nullptr;
+    }
+    const std::string roads = parts.size() > 2 ? parts[2] : "green";
+    if (roads != "green" && roads != "snow") {
+        error = "route roads must be green or snow, not '" + roads + "'";
+        return nullptr;
+    }
+    return std::make_unique<RouteBot>(*level, *bus, roads == "snow");
 }
 
 // "cargo", "cargo:N" or "cargo:N:TRUCK"; the truck is checked against the scene's trucks when
@@ -57,7 +81,7 @@ std::unique_ptr<Bot> parseCargoPlan(const std::string& plan, std::string& error)
 
 const std::vector<BotPlan>& botPlans() {
     static const std::vector<BotPlan> plans = {
-        {"route, route:N (N 1..12)", parseRoutePlan},
+        {"route, route:N, route:N:BUS, route:N:BUS:ROADS (N 1..12 or all, BUS 1..3, ROADS green or snow)", parseRoutePlan},
         {"cargo, cargo:N, cargo:N:TRUCK (level N and truck TRUCK, both from 1)", parseCargoPlan},
         {"economy (earns on cargo level 1, buys, paints and upgrades the second truck, plays with it)", EconomyBot::parse},
     };

@@ -27,6 +27,7 @@ constexpr const char* kMainMenu = "MainMenu";
 constexpr const char* kVehicleMenu = "selecttruck";
 constexpr const char* kLevelMenu = "Level Selection";
 constexpr const char* kPlayScene = "truckgame 1";
+constexpr const char* kSnowRoad = "RouteMap/snowroad_1"; // shown only on the snow roads
 constexpr int kMenuSettleFrames = 30;  // let a freshly loaded menu start before pressing
 constexpr float kLaneOffset = 2.0f;    // keep right, in the middle of the lane
 constexpr float kStopSpeed = 4.5f;     // m/s when rolling into a stop
@@ -51,7 +52,10 @@ std::string seconds(double s) {
 
 } // namespace
 
-RouteBot::RouteBot(int level) : onlyLevel_(level), level_(level > 0 ? level : 1) {}
+RouteBot::RouteBot(int level, int bus, bool snow)
+    : onlyLevel_(level), bus_(bus), snow_(snow), stepsToBus_(bus - 1), level_(level > 0 ? level : 1) {}
+
+std::string RouteBot::choice() const { return "bus " + std::to_string(bus_) + (snow_ ? ", snow roads" : ", green roads"); }
 
 void RouteBot::fail(const std::string& reason) {
     say("route level " + std::to_string(level_) + ": failed (" + reason + ")");
@@ -89,14 +93,13 @@ void RouteBot::step(engine::World& world) {
             say("route: opened level " + std::to_string(onlyLevel_) + " in the store (\"" +
                 game::saved_state::levelslideKey(onlyLevel_) + "\" = \"unlocked\") to play it alone");
         }
-        if (!finger_.tap(world, "Play")) return fail("no Play button in the main menu");
+        // The play button is the one that loads the vehicle menu with no scene name of its own.
+        if (!finger_.tap(world, "LoadLevel", engine::OpArg{})) return fail("no Play button in the main menu");
         phase_ = Phase::VehicleMenu;
-    } else if (phase_ == Phase::VehicleMenu && scene == kVehicleMenu) {
-        if (!finger_.tap(world, "Select")) return fail("no Select button in the vehicle menu");
-        phase_ = Phase::RoadMenu;
-        settle_ = 10;
+    } else if ((phase_ == Phase::VehicleMenu || phase_ == Phase::ChooseBus) && scene == kVehicleMenu) {
+        vehicleMenu(world);
     } else if (phase_ == Phase::RoadMenu && scene == kVehicleMenu) {
-        if (!finger_.tap(world, "Mode_1")) return fail("no Mode_1 button in the vehicle menu");
+        if (!finger_.tap(world, snow_ ? "Mode_2" : "Mode_1")) return fail("no road button in the vehicle menu");
         phase_ = Phase::LevelMenu;
     } else if (phase_ == Phase::LevelMenu && scene == kLevelMenu) {
         levelMenu(world);
@@ -111,6 +114,26 @@ void RouteBot::step(engine::World& world) {
     }
 }
 
+// Steps to the wanted bus with the Next arrow, then selects it and checks what was stored.
+void RouteBot::vehicleMenu(engine::World& world) {
+    if (phase_ == Phase::ChooseBus) {
+        const int stored = world.prefs().getInt(game::saved_state::kRouteTruck);
+        if (stored != bus_) return fail("the vehicle menu stored bus " + std::to_string(stored) + ", not " + std::to_string(bus_));
+        phase_ = Phase::RoadMenu;
+        settle_ = 10;
+        return;
+    }
+    if (stepsToBus_ > 0) {
+        if (!finger_.tap(world, "Next")) return fail("no Next arrow in the vehicle menu");
+        --stepsToBus_;
+        settle_ = 5;
+        return;
+    }
+    if (!finger_.tap(world, "Select")) return fail("no Select button in the vehicle menu");
+    phase_ = Phase::ChooseBus;
+    settle_ = 5;
+}
+
 void RouteBot::levelMenu(engine::World& world) {
     auto usable = [&](int level) {
         engine::Button* b = ScreenTapper::find(world, "Level" + std::to_string(level));
@@ -122,7 +145,7 @@ void RouteBot::levelMenu(engine::World& world) {
             return fail("level " + std::to_string(level_ + 1) + " still locked after completing it");
         const float countdown = game::GamePlay::levelTable()[static_cast<size_t>(level_ - 1)].countdown;
         say("route level " + std::to_string(level_) + ": complete in " + seconds(countdown - timeLeft_) + " s, " +
-            seconds(timeLeft_) + " s left");
+            seconds(timeLeft_) + " s left (" + choice() + ")");
         ++completed_;
         if (onlyLevel_ || level_ == 12) return finish();
         ++level_;
@@ -141,6 +164,10 @@ void RouteBot::startDriving(engine::World& world) {
     engine::GameObject* bus = world.findWithTag("bus");
     auto* car = bus ? bus->getComponent<platform::CarController>() : nullptr;
     if (!car) return fail("no bus with a car controller in the play scene");
+    static const char* const kSceneBuses[kBusCount] = {"suv", "suv1", "suv2"};
+    if (bus->name != kSceneBuses[bus_ - 1]) return fail("the play scene drives '" + bus->name + "', not the " + choice());
+    const bool snowShown = world.find(kSnowRoad) != nullptr;
+    if (snowShown != snow_) return fail(std::string("the play scene shows the ") + (snowShown ? "snow" : "green") + " roads, not the " + choice());
     plan_ = network_.plan(level_);
     path_.clear();
     for (const rm::CurvePoint& p : plan_.route) path_.push_back(p.position + rightOf(p.direction) * kLaneOffset);

@@ -13,6 +13,7 @@
 #include "game/cargo/ItemTrigger.h"
 #include "game/cargo/SwampTrigger.h"
 #include "game/guidance/GuidanceSetup.h"
+#include "game/menus/BusCard.h"
 #include "game/menus/LevelLoader.h"
 #include "game/menus/LevelSelect.h"
 #include "game/menus/LevelSelection.h"
@@ -29,6 +30,7 @@
 #include "game/menus/truckSlect.h"
 #include "game/presentation/MainUtility.h"
 #include "game/route/GamePlay.h"
+#include "game/route/RouteButtons.h"
 #include "game/route/Pause.h"
 #include "game/route/RouteMapBuilder.h"
 #include "game/route/TimerUp.h"
@@ -59,12 +61,14 @@ namespace game {
 
 void registerGameComponents(engine::Registry& registry) {
     GamePlay::registerClass(registry);
+    RouteButtons::registerClass(registry);
     registerAdvertComponents(registry);
     changecontrol::registerClass(registry);
     RouteMapBuilder::registerClass(registry);
     CargoMapBuilder::registerClass(registry);
     guidance::registerGuidanceComponents(registry);
     Truckselect::registerClass(registry);
+    BusCard::registerClass(registry);
     LevelSelection::registerClass(registry);
     truckSlect::registerClass(registry);
     Modes_Manager::registerClass(registry);

@@ -10,7 +10,10 @@ set_tests_properties(program_headless_lifecycle_scene PROPERTIES PASS_REGULAR_EX
 # The route bot plays through the real menus and drives the levels; each run starts from an
 # empty store so the unlock checks mean something.
 add_test(NAME route_bot_fresh_store
-         COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/route-bot-prefs.sqlite ${CMAKE_BINARY_DIR}/route-bot-all-prefs.sqlite)
+         COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/route-bot-prefs.sqlite ${CMAKE_BINARY_DIR}/route-bot-all-prefs.sqlite
+                 ${CMAKE_BINARY_DIR}/route-bot-1_snow-prefs.sqlite ${CMAKE_BINARY_DIR}/route-bot-2_green-prefs.sqlite
+                 ${CMAKE_BINARY_DIR}/route-bot-2_snow-prefs.sqlite ${CMAKE_BINARY_DIR}/route-bot-3_green-prefs.sqlite
+                 ${CMAKE_BINARY_DIR}/route-bot-3_snow-prefs.sqlite)
 set_tests_properties(route_bot_fresh_store PROPERTIES FIXTURES_SETUP route_bot_store)
 add_test(NAME route_bot_level_1
          COMMAND haulroad --headless --autoplay route:1 --prefs ${CMAKE_BINARY_DIR}/route-bot-prefs.sqlite)
@@ -22,6 +25,18 @@ add_test(NAME route_bot_all_levels
 set_tests_properties(route_bot_all_levels PROPERTIES FIXTURES_REQUIRED route_bot_store TIMEOUT 300
                      PASS_REGULAR_EXPRESSION "route level 12: complete" FAIL_REGULAR_EXPRESSION "failed"
                      ENVIRONMENT "SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")
+# Every bus through all twelve levels on both road variants, each run in its own entry so they
+# go in parallel (some 7 s each here).
+set(ROUTE_BOT_RUNS "1:snow" "2:green" "2:snow" "3:green" "3:snow")
+foreach(ROUTE_RUN IN LISTS ROUTE_BOT_RUNS)
+  string(REPLACE ":" "_" ROUTE_RUN_NAME "${ROUTE_RUN}")
+  string(REGEX MATCH "^([0-9]):([a-z]+)$" ROUTE_RUN_MATCH "${ROUTE_RUN}")
+  add_test(NAME route_bot_all_levels_bus_${ROUTE_RUN_NAME}
+           COMMAND haulroad --headless --autoplay route:all:${ROUTE_RUN} --prefs ${CMAKE_BINARY_DIR}/route-bot-${ROUTE_RUN_NAME}-prefs.sqlite)
+  set_tests_properties(route_bot_all_levels_bus_${ROUTE_RUN_NAME} PROPERTIES FIXTURES_REQUIRED route_bot_store TIMEOUT 300
+                       PASS_REGULAR_EXPRESSION "route level 12: complete .*bus ${CMAKE_MATCH_1}, ${CMAKE_MATCH_2} roads"
+                       FAIL_REGULAR_EXPRESSION "failed" ENVIRONMENT "SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")
+endforeach()
 
 # An installed game runs from its prefix alone, wherever the prefix is moved.
 add_test(NAME program_installed_tree

@@ -17,6 +17,10 @@ constexpr float kLoadingScreenDelay = 3;
 }
 
 void LevelSelection::start() {
+    // Else a level button's delayed load would wait for ever on stopped game time.
+    world().time().setTimeScale(1);
+    world().setMasterVolume(1);
+    markCompletedLevels();
     for (int level = kFirstLockedLevel; level <= kLastLevel; ++level)
         if (world().prefs().getString(saved_state::levelslideKey(level)) == saved_state::kUnlocked) unlock(level);
 }
@@ -25,6 +29,13 @@ void LevelSelection::unlock(int level) {
     const size_t entry = static_cast<size_t>(level - kFirstLockedLevel);
     levelButtons.at(entry)->interactable = true;
     locks.at(entry)->setActive(false);
+}
+
+void LevelSelection::markCompletedLevels() {
+    for (size_t entry = 0; entry < doneMarks.size(); ++entry) {
+        const int level = static_cast<int>(entry) + 1;
+        doneMarks[entry]->setActive(saved_state::flag(world().prefs(), saved_state::routeDoneKey(level)));
+    }
 }
 
 void LevelSelection::chooseLevel(int level) {
@@ -51,6 +62,7 @@ void LevelSelection::registerClass(engine::Registry& registry) {
     builder.field("locks", &LevelSelection::locks)
         .field("load", &LevelSelection::load)
         .field("levelButtons", &LevelSelection::levelButtons)
+        .field("doneMarks", &LevelSelection::doneMarks)
         .op("Loading_Ads", &LevelSelection::Loading_Ads)
         .op("Loading_Screen", &LevelSelection::Loading_Screen)
         .op("Back", &LevelSelection::Back)

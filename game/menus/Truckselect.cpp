@@ -50,6 +50,7 @@ void Truckselect::chooseRoads(int variant) {
 void Truckselect::Mode_1() { chooseRoads(kGreenRoads); }
 void Truckselect::Mode_2() { chooseRoads(kSnowRoads); }
 void Truckselect::MainMenu() { world().loadScene("MainMenu"); }
+void Truckselect::CloseModes() { modespanel->setActive(false); }
 
 void Truckselect::registerClass(engine::Registry& registry) {
     registry.add<Truckselect>("Truckselect")
@@ -62,7 +63,8 @@ void Truckselect::registerClass(engine::Registry& registry) {
         .op("Select", &Truckselect::Select)
         .op("Mode_1", &Truckselect::Mode_1)
         .op("Mode_2", &Truckselect::Mode_2)
-        .op("MainMenu", &Truckselect::MainMenu);
+        .op("MainMenu", &Truckselect::MainMenu)
+        .op("CloseModes", &Truckselect::CloseModes);
 }
 
 } // namespace game

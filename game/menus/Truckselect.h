@@ -27,6 +27,8 @@ public:
     void Mode_1();
     void Mode_2();
     void MainMenu();
+    // The road panel's close button: back to the buses without choosing roads.
+    void CloseModes();
 
     static void registerClass(engine::Registry& registry);
 

@@ -73,5 +73,6 @@ inline std::string truckColorKey(int truckId) { return composedKey(kTruckColorPr
 // A truck's paint key from its number as the scene wrote it ("0"), taken as it stands.
 inline std::string truckColorKey(std::string_view carId) { return std::string(kTruckColorPrefix) + std::string(carId); }
 inline std::string levelslideKey(int n) { return composedKey("levelslide", n); } // route level unlocked
+inline std::string routeDoneKey(int n) { return composedKey("RouteDone", n); }    // flag: route level n delivered once
 
 } // namespace game::saved_state

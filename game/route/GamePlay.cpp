@@ -15,6 +15,7 @@
 #include "game/route/changecontrol.h"
 #include "platform/car/CarController.h"
 
+#include <algorithm>
 #include <string>
 
 namespace game {
@@ -83,6 +84,7 @@ void GamePlay::drawSky() {
 void GamePlay::buildLevel(const LevelStart& level) {
     (this->*level.root)->setActive(true);
     timer = level.countdown;
+    countdownAtStart_ = timer;
     transform().setPosition(level.position);
     transform().setEulerAngles(level.eulerAngles);
     (this->*level.load)->setActive(true);
@@ -114,6 +116,9 @@ void GamePlay::showTime(const engine::Color& color) {
 }
 
 void GamePlay::timeOut() {
+    // Once the level is won the countdown still runs out, but there is nothing left to lose:
+    // the level-complete panel stays the one on screen, with its buttons.
+    if (LevelComplete->activeSelf()) return;
     tme->text.clear();
     world().setMasterVolume(0);
     steerControl().hidesteering();
@@ -164,10 +169,24 @@ engine::Routine GamePlay::Deactivate() {
 engine::Routine GamePlay::Wait() {
     co_await engine::WaitForSeconds{kDeliverySeconds};
     LevelComplete->setActive(true);
+    showResults();
     requestInterstitial(world());
     steerControl().hidesteering();
     const int level = world().prefs().getInt(saved_state::kLevels);
-    if (isLevel(level)) world().prefs().setString(saved_state::levelslideKey(level + 1), saved_state::kUnlocked);
+    if (isLevel(level)) {
+        world().prefs().setString(saved_state::levelslideKey(level + 1), saved_state::kUnlocked);
+        saved_state::setFlag(world().prefs(), saved_state::routeDoneKey(level), true);
+    }
+}
+
+void GamePlay::showResults() {
+    auto* text = results.get();
+    if (!text) return;
+    const auto clock = [](float seconds) {
+        const int whole = static_cast<int>(std::max(seconds, 0.0f));
+        return engine::formatClock(whole / 60, whole % 60);
+    };
+    text->text = "Time taken " + clock(countdownAtStart_ - timer) + "   Time left " + clock(timer);
 }
 
 // ---------------------------------------------------------------- panel buttons
@@ -224,6 +243,7 @@ void GamePlay::registerClass(engine::Registry& registry) {
         .field("tme", &GamePlay::tme)
         .field("timer", &GamePlay::timer)
         .field("chaseCamera", &GamePlay::chaseCamera)
+        .field("results", &GamePlay::results)
         .op("pause", &GamePlay::pause)
         .op("Resume", &GamePlay::Resume)
         .op("Restart", &GamePlay::Restart)

@@ -52,6 +52,7 @@ public:
     engine::Ref<engine::Text> tme;
     float timer = 60;
     ObjectRef chaseCamera;
+    engine::Ref<engine::Text> results; // optional: the level-complete panel's time taken and time left
 
     // One row of the level catalogue: where level N starts and what it shows.
     struct LevelStart {
@@ -88,9 +89,12 @@ private:
     void showTime(const engine::Color& color);
     void timeOut();
     void showSteeringImage();
+    void showResults();
     void pickUp(engine::GameObject& volume);
     void dropOff(engine::GameObject& volume);
     changecontrol& steerControl() const;
+
+    float countdownAtStart_ = 0;
 };
 
 } // namespace game

@@ -103,7 +103,18 @@ void CarController::fixedUpdate() {
 
 void CarController::update() {
     showWheelModels();
-    if (auto* text = speedText.get()) text->text = engine::formatF0(std::abs(speedKmh())) + " km/h";
+    auto* text = speedText.get();
+    if (!text) return;
+    std::string shown = speedometerText(forwardSpeed(), reversing_);
+    if (shown == shownSpeed_) return;
+    text->text = shown;
+    shownSpeed_ = std::move(shown);
+}
+
+std::string speedometerText(float forwardSpeed, bool reversing) {
+    constexpr float kRollingBack = -0.3f; // m/s: slower than this backwards counts as reversing
+    const std::string mph = engine::formatF0(std::abs(forwardSpeed) * engine::kMetresPerSecondToMph) + " mph";
+    return reversing || forwardSpeed < kRollingBack ? "R " + mph : mph;
 }
 
 // ---------------------------------------------------------------- controls

@@ -7,6 +7,7 @@
 #include "platform/vehicle/DriverInput.h"
 #include "platform/vehicle/TorqueCurve.h"
 
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -71,7 +72,7 @@ public:
     engine::Ref<SteeringWheel> steeringWheel;
     ObjectRef buttonControls; // shown while steering-wheel mode is off
     ObjectRef wheelControls;  // shown while it is on
-    engine::Ref<engine::Text> speedText; // "42 km/h"
+    engine::Ref<engine::Text> speedText; // "42 mph", "R 5 mph" while reversing
 
     // ---- Steering-wheel mode ----
     bool steeringWheelMode() const { return steeringWheelMode_; }
@@ -121,6 +122,11 @@ private:
     float stop_ = 0;  // the pedal that brakes in the current direction
     bool reversing_ = false;
     float standing_ = 0; // seconds the vehicle has stood with the stopping pedal held
+    std::string shownSpeed_; // what speedText was last given, so it is only rewritten on a change
 };
+
+// What the speedometer shows for a signed forward speed in m/s: whole miles per hour, with "R"
+// before it while the vehicle is in reverse or rolling backwards.
+std::string speedometerText(float forwardSpeed, bool reversing);
 
 } // namespace platform

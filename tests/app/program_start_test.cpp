@@ -68,6 +68,9 @@ TEST_F(ProgramStart, BadFlagsEndWithOneClearLine) {
         {"--bogus", "unknown flag '--bogus'"},
         {"--autoplay flyer", "unknown autoplay plan 'flyer'"},
         {"--autoplay route:13", "route level must be 1 to 12"},
+        {"--autoplay route:1:4", "route bus must be 1 to 3"},
+        {"--autoplay route:all:2:ice", "route roads must be green or snow"},
+        {"--autoplay route:1:2:snow:x", "route:LEVEL:BUS:ROADS at most"},
         {"--scene Nowhere", "--scene 'Nowhere' is not in the build list"},
         {"--content /nonexistent-haulroad-data", "holds no build.json"},
     };

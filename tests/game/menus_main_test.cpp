@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 #include "game/GameSetup.h"
 #include "game/menus/LoadMenu.h"
 #include "game/menus/MainMenu.h"
@@ -15,6 +16,7 @@
 #include "game/menus/music.h"
 #include "game/presentation/MainUtility.h"
 #include "menu_world.h"
+#include "support/RecordingBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -99,16 +102,39 @@ TEST(MenusMainMenu, StoreLinkIsBuiltFromDeploymentSettingsOnly) {
     for (const Case& c : cases) EXPECT_EQ(game::developerPageUrl({c.host, c.id}), c.url) << c.host;
 }
 
-TEST(MenusMainMenu, StoreButtonWithoutAConfiguredStoreSaysSoAndOpensNothing) {
-    const char* saved = std::getenv("HAULROAD_STORE_HOST");
-    const std::string previous = saved ? saved : "";
-    unsetenv("HAULROAD_STORE_HOST");
-    MenuWorld m;
-    LogCapture log;
-    m.object("M").addComponent<game::mainmenu>().more();
-    EXPECT_TRUE(log.contains("no application store is configured"));
-    EXPECT_FALSE(log.contains("not opening")); // the browser was never asked
-    if (saved) setenv("HAULROAD_STORE_HOST", previous.c_str(), 1);
+// What the store button hands to the browser, watched at the browser itself.
+TEST(MenusMainMenu, StoreButtonOpensTheDeveloperPageOnlyWhenAStoreIsConfigured) {
+    struct Case {
+        const char* host; // nullptr: not set at all
+        const char* id;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {nullptr, "dev", {}},
+        {"", "dev", {}},
+        {"bad..host", "dev", {}},
+        {"store.example.com", "Dev Name", {"https://store.example.com/store/apps/developer?id=Dev%20Name"}},
+    };
+    auto remember = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    auto restore = [](const char* name, const std::optional<std::string>& value) {
+        if (value) setenv(name, value->c_str(), 1);
+        else unsetenv(name);
+    };
+    const auto savedHost = remember("HAULROAD_STORE_HOST"), savedId = remember("HAULROAD_DEVELOPER_ID");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host ? c.host : "(unset)");
+        restore("HAULROAD_STORE_HOST", c.host ? std::optional<std::string>(c.host) : std::nullopt);
+        setenv("HAULROAD_DEVELOPER_ID", c.id, 1);
+        MenuWorld m;
+        auto& browser = testsupport::RecordingBrowser::installIn(m.world());
+        m.object("M").addComponent<game::mainmenu>().more();
+        EXPECT_EQ(browser.opened, c.opened);
+    }
+    restore("HAULROAD_STORE_HOST", savedHost);
+    restore("HAULROAD_DEVELOPER_ID", savedId);
 }
 
 // ---------------------------------------------------------------- overlays
@@ -239,17 +265,37 @@ TEST(MenusMainUtility, SceneResolutionIsAppliedAndNoCameraIsFine) {
 
 TEST(MenusMainUtility, ClearAllKeyEmptiesTheStoreAndTheNextCreationRestoresTheDefaults) {
     Utility u;
-    u.create(1400);
+    auto& notice = u.menu.object("Notice", false).addComponent<Text>();
+    u.create(1400).confirmText = Ref<Text>(&notice);
     u.prefs().setString("levelslide2", "unlocked");
     u.prefs().setFloat("Minutes0", 3);
     LogCapture log;
+    u.press(Key::H); // asks first, on screen
+    EXPECT_TRUE(u.prefs().hasKey("Coins"));
+    EXPECT_TRUE(notice.gameObject().activeSelf());
+    EXPECT_NE(notice.text.find("H again"), std::string::npos) << notice.text;
     u.press(Key::H);
     for (const char* key : {"FirstRun", "Coins", "Level0", "Truck0", "levelslide2", "Minutes0", "ViewDistance"})
         EXPECT_FALSE(u.prefs().hasKey(key)) << key;
-    EXPECT_EQ(log.count("deleteAll"), 1u);
+    EXPECT_FALSE(notice.gameObject().activeSelf());
+    // The log line names what went.
+    EXPECT_EQ(log.count("deleteAll removed 10 keys"), 1u);
+    for (const char* key : {"Coins", "FirstRun", "levelslide2", "Minutes0"}) EXPECT_EQ(log.count(key), 1u) << key;
 
     u.create(2000);
     expectFirstRunDefaults(u.prefs(), 2000);
+}
+
+TEST(MenusMainUtility, AnUnansweredClearAllKeyLapsesAfterTwoSeconds) {
+    Utility u;
+    u.create(1400);
+    u.press(Key::H);
+    u.menu.run(2.1f);
+    u.press(Key::H); // a fresh ask, not the answer
+    EXPECT_EQ(u.prefs().getInt("Coins"), 1400);
+    u.menu.run(1.0f);
+    u.press(Key::H);
+    EXPECT_FALSE(u.prefs().hasKey("Coins"));
 }
 
 TEST(MenusMainUtility, EachPressOfEAddsFourteenThousandCoins) {

@@ -405,6 +405,26 @@ TEST(RouteGamePlay, DropOffCountsOnlyAfterThePickUpAndCompletesTwoSecondsLater) 
     EXPECT_FLOAT_EQ(level.world().time().timeScale(), 1);
 }
 
+// The countdown runs on after the win, but running out then must not cover the level-complete
+// panel with the time-out panel: Next stays the way on.
+TEST(RouteGamePlay, AWonLevelKeepsItsPanelWhenTheCountdownRunsOutAndShowsItsTimes) {
+    RouteLevel level(1); // 70 s
+    auto& results = level.world().createObject("Results").addComponent<Text>();
+    level.play().results = Ref<Text>(&results);
+    level.run(10.0f);
+    level.deliver(); // 4.2 s more
+    ASSERT_TRUE(level.active("LevelComplete"));
+    EXPECT_EQ(results.text, "Time taken 00:14   Time left 00:55");
+    EXPECT_EQ(level.world().prefs().getInt("RouteDone1"), 3);
+
+    level.play().timer = 1.5f;
+    level.run(2.0f);
+    EXPECT_TRUE(level.active("LevelComplete"));
+    EXPECT_FALSE(level.active("Endgame"));
+    EXPECT_FLOAT_EQ(level.world().time().timeScale(), 1);
+    EXPECT_FLOAT_EQ(level.world().masterVolume(), 1);
+}
+
 TEST(RouteGamePlay, DrivingThroughTheRealVolumesDeliversTheLevel) {
     RouteLevel level(1, 7, true);
     // Level 1 starts at (197.92, 1.54, 32.84) facing -x; the pick-up is where the bus stands,

@@ -7,6 +7,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Material.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 #include "game/route/GamePlay.h"
 #include "game/route/RouteMapGeometry.h"
@@ -93,39 +94,85 @@ TEST(RoutePlayScene, LoadsWithoutLoaderProblemsAndHoldsEveryLevel) {
     }
 }
 
-// The panel buttons are wired to one bus's controller; they must work whichever bus was chosen.
-TEST(RoutePlayScene, PauseResumeAndSteerButtonsWorkOnTheChosenBus) {
-    auto world = playWorld(1, 1);
+// The scene holds three buses and only the chosen one is active. Its panel buttons, the steering
+// switch and Escape must act on that bus, whichever it is.
+TEST(RoutePlayScene, PanelButtonsSteeringSwitchAndEscapeActOnTheChosenBus) {
+    const char* const buses[] = {"suv", "suv1", "suv2"};
+    for (int truck = 1; truck <= 3; ++truck) {
+        SCOPED_TRACE(buses[truck - 1]);
+        auto world = playWorld(truck, 1);
+        ASSERT_TRUE(world->loadSceneNow(kScene));
+        world->runFrames(5);
+        auto* ui = world->system<UiSystem>();
+        auto* input = world->system<Input>();
+        auto click = [&](const std::string& path) {
+            GameObject* button = world->find(path);
+            ASSERT_NE(button, nullptr) << path;
+            const Vec2 at = ui->screenCenter(*button);
+            input->injectTouch(1, TouchPhase::Began, at);
+            world->runFrames(1);
+            input->injectTouch(1, TouchPhase::Ended, at);
+            world->runFrames(2);
+        };
+        auto escape = [&] {
+            input->injectKey(Key::Escape, true);
+            world->runFrames(1);
+            input->injectKey(Key::Escape, false);
+            world->runFrames(1);
+        };
+        GameObject* bus = world->findWithTag("bus");
+        ASSERT_NE(bus, nullptr);
+        EXPECT_EQ(bus->name, buses[truck - 1]);
+
+        // No button of the scene may be bound to a component of a bus that is not driving.
+        for (auto& object : world->objects())
+            if (auto* button = object->getComponent<Button>(); button && object->activeInHierarchy())
+                for (const Binding& binding : button->onClick) {
+                    ASSERT_TRUE(binding.target) << object->path();
+                    EXPECT_TRUE(binding.target->gameObject().activeInHierarchy())
+                        << object->path() << " -> " << binding.target->gameObject().path() << "." << binding.op;
+                }
+
+        click("Canvas/PauseButton");
+        EXPECT_EQ(world->time().timeScale(), 0);
+        EXPECT_TRUE(world->find("Canvas/PausePanel"));
+        click("Canvas/PausePanel/Box/Resume");
+        EXPECT_EQ(world->time().timeScale(), 1);
+        EXPECT_FALSE(world->find("Canvas/PausePanel"));
+
+        escape();
+        EXPECT_EQ(world->time().timeScale(), 0) << "Escape pauses";
+        EXPECT_TRUE(world->find("Canvas/PausePanel"));
+        escape();
+        EXPECT_EQ(world->time().timeScale(), 1) << "Escape closes the pause panel";
+        EXPECT_FALSE(world->find("Canvas/PausePanel"));
+
+        // The steering switch changes the chosen bus's mode, and no other bus's.
+        auto* car = bus->getComponent<platform::CarController>();
+        EXPECT_FALSE(car->steeringWheelMode());
+        click("Canvas/Steer");
+        EXPECT_TRUE(car->steeringWheelMode());
+        for (GameObject* other : world->rootObjects())
+            if (other != bus && other->tag == "bus") EXPECT_FALSE(other->getComponent<platform::CarController>()->steeringWheelMode()) << other->name;
+        EXPECT_TRUE(world->find("Canvas/Controls/WheelControls"));
+        EXPECT_FALSE(world->find("Canvas/Controls/ButtonControls"));
+    }
+}
+
+// After a win the level-complete panel is on top, and Escape or Next leads back to the level menu.
+TEST(RoutePlayScene, EscapeOnTheLevelCompletePanelGoesOnToTheLevelMenu) {
+    auto world = playWorld(2, 1);
     ASSERT_TRUE(world->loadSceneNow(kScene));
-    world->runFrames(5);
-    auto* ui = world->system<UiSystem>();
+    world->runFrames(3);
+    GameObject* complete = nullptr;
+    for (auto& o : world->objects())
+        if (o->path() == "Canvas/LevelComplete") complete = o.get();
+    ASSERT_NE(complete, nullptr);
+    complete->setActive(true);
     auto* input = world->system<Input>();
-    auto click = [&](const std::string& path) {
-        GameObject* button = world->find(path);
-        ASSERT_NE(button, nullptr) << path;
-        const Vec2 at = ui->screenCenter(*button);
-        input->injectTouch(1, TouchPhase::Began, at);
-        world->runFrames(1);
-        input->injectTouch(1, TouchPhase::Ended, at);
-        world->runFrames(2);
-    };
-    GameObject* bus = world->findWithTag("bus");
-    ASSERT_NE(bus, nullptr);
-    EXPECT_EQ(bus->name, "suv");
-
-    click("Canvas/PauseButton");
-    EXPECT_EQ(world->time().timeScale(), 0);
-    EXPECT_TRUE(world->find("Canvas/PausePanel"));
-    click("Canvas/PausePanel/Box/Resume");
-    EXPECT_EQ(world->time().timeScale(), 1);
-    EXPECT_FALSE(world->find("Canvas/PausePanel"));
-
-    auto* car = bus->getComponent<platform::CarController>();
-    EXPECT_FALSE(car->steeringWheelMode());
-    click("Canvas/Steer");
-    EXPECT_TRUE(car->steeringWheelMode());
-    EXPECT_TRUE(world->find("Canvas/Controls/WheelControls"));
-    EXPECT_FALSE(world->find("Canvas/Controls/ButtonControls"));
+    input->injectKey(Key::Escape, true);
+    world->runFrames(2);
+    EXPECT_EQ(world->activeSceneName(), "Level Selection");
 }
 
 TEST(RouteMap, StartPointsLieOnTheRoadsFacingAlongTheirWay) {

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/PlatformSetup.h"
@@ -144,6 +145,9 @@ private:
 
 TEST(CarController, AcceleratesBrakesToAStopThenReversesOnTheBrake) {
     Yard yard;
+    auto& speedometer = yard.world().createObject("Speed").addComponent<Text>();
+    yard.car().speedText = Ref<Text>(&speedometer);
+    const auto shownMph = [&] { return std::to_string(static_cast<int>(std::lround(std::abs(yard.speed()) * 2.2369363f))) + " mph"; };
     const Vec3 start = yard.bus().transform().position();
     EXPECT_NEAR(yard.speed(), 0, 0.02f) << "stands still with no pedal";
 
@@ -156,6 +160,8 @@ TEST(CarController, AcceleratesBrakesToAStopThenReversesOnTheBrake) {
     EXPECT_GT(after8, after4 + 1.0f) << "still gaining speed";
     EXPECT_LT(after8 * 3.6f, 60) << "a heavy bus takes its time";
     EXPECT_GT(glm::dot(yard.bus().transform().position() - start, yard.bus().transform().forward()), 20);
+    yard.run(0.02f);
+    EXPECT_EQ(speedometer.text, shownMph()) << "miles per hour, unsigned going forwards";
 
     yard.lift(yard.acceleratorPedal(), 1);
     yard.hold(yard.brakePedal(), 2);
@@ -168,6 +174,8 @@ TEST(CarController, AcceleratesBrakesToAStopThenReversesOnTheBrake) {
     EXPECT_TRUE(yard.car().reversing());
     EXPECT_LT(yard.speed(), -0.5f) << "holding the brake at a standstill backs up";
     EXPECT_GT(yard.speed(), -yard.car().reverseSpeed / 3.6f - 0.2f);
+    yard.run(0.02f);
+    EXPECT_EQ(speedometer.text, "R " + shownMph()) << "reversing shows R and the speed";
 
     yard.lift(yard.brakePedal(), 2);
     yard.hold(yard.acceleratorPedal(), 1);
