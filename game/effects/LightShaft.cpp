@@ -26,12 +26,12 @@ void LightShaft::update() {
     if (engine::Camera* camera = mainCamera_.current(world())) target = &camera->gameObject();
     distance = glm::distance(transform().position(), target->transform().position());
     if (!mr) throw engine::MissingReference("mr: no mesh renderer to fade");
-    if (!material_) material_ = mr->material(); // its own copy, so shafts fade apart
-    const float alpha = material_->getColor(tintColorProperty(), engine::Color::white()).a;
+    if (!tinted_.taken()) tinted_.take(mr->material()); // its own copy, so shafts fade apart
+    const float alpha = tinted_.tint().a;
     const float step = fadeSpeed * world().time().deltaTime();
     // The alpha is left unclamped: the last step may pass 1 or 0, and there it rests.
-    if (distance > startDistance && alpha < 1) material_->setColor(tintColorProperty(), {1, 1, 1, alpha + step});
-    else if (distance <= startDistance && alpha > 0) material_->setColor(tintColorProperty(), {1, 1, 1, alpha - step});
+    if (distance > startDistance && alpha < 1) tinted_.setTint({1, 1, 1, alpha + step});
+    else if (distance <= startDistance && alpha > 0) tinted_.setTint({1, 1, 1, alpha - step});
 }
 
 void LightShaft::registerClass(engine::Registry& registry) {

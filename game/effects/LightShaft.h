@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "game/effects/MainCameraWatch.h"
+#include "game/effects/tint_color.h"
 
 #include <memory>
 
@@ -41,7 +42,7 @@ public:
 
 private:
     MainCameraWatch mainCamera_;
-    std::shared_ptr<engine::Material> material_;
+    TintedMaterial tinted_;
 };
 
 } // namespace game

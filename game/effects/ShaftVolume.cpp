@@ -16,12 +16,13 @@ void ShaftVolume::start() {
     if (engine::Camera* camera = engine::Camera::main(world())) target = &camera->gameObject();
     if (auto* renderer = getComponent<engine::MeshRenderer>()) mat = renderer->material();
     if (mat) mainColor = mat->getColor(tintColorProperty(), mat->color());
+    tinted_.take(mat);
 }
 
 void ShaftVolume::update() {
     if (!target || !mat || !canCompute) return;
     distance = glm::distance(transform().position(), target->transform().position());
-    mat->setColor(tintColorProperty(), {mainColor.r, mainColor.g, mainColor.b, distance / multiplier});
+    tinted_.setTint({mainColor.r, mainColor.g, mainColor.b, distance / multiplier});
 }
 
 void ShaftVolume::registerClass(engine::Registry& registry) {

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
 #include "engine/core/Ref.h"
+#include "game/effects/tint_color.h"
 
 #include <memory>
 
@@ -32,6 +33,9 @@ public:
     void onBecameInvisible() override { canCompute = false; }
 
     static void registerClass(engine::Registry& registry);
+
+private:
+    TintedMaterial tinted_; // `mat`, drawn as tinted
 };
 
 } // namespace game

@@ -1,12 +1,31 @@
 #pragma once
+#include "engine/core/MathTypes.h"
+
+#include <memory>
 #include <string>
+
+namespace engine {
+class Material;
+}
 
 namespace game {
 
 // The material colour the light shafts and volumes drive.
-inline const std::string& tintColorProperty() {
-    static const std::string name = "_TintColor";
-    return name;
-}
+const std::string& tintColorProperty();
+
+// A material driven through "_TintColor". The renderer draws the main colour, so each new tint is
+// also multiplied into the main colour the material had when it was taken (alpha kept in 0..1),
+// and what the components write is what is seen.
+class TintedMaterial {
+public:
+    void take(std::shared_ptr<engine::Material> material);
+    bool taken() const { return material_ != nullptr; }
+    engine::Color tint() const;
+    void setTint(const engine::Color& tint);
+
+private:
+    std::shared_ptr<engine::Material> material_;
+    engine::Color base_;
+};
 
 } // namespace game

@@ -72,6 +72,7 @@ TEST(LightShaft, FadesInBeyondItsStartDistanceAndOutInsideIt) {
     EXPECT_LT(settled, 1.5f) << "unclamped, but it stops once past 1";
     EXPECT_FLOAT_EQ(light.distance, 150);
     EXPECT_EQ(shaft.getComponent<MeshRenderer>()->material()->getColor("_TintColor").r, 1);
+    EXPECT_FLOAT_EQ(shaft.getComponent<MeshRenderer>()->material()->color().a, 1) << "drawn fully in";
 
     // Within 100 units it fades back out at the same rate, and stays at or just under 0.
     w.camera->transform().setPosition({0, 0, 60});
@@ -80,6 +81,7 @@ TEST(LightShaft, FadesInBeyondItsStartDistanceAndOutInsideIt) {
     w.frames(4);
     EXPECT_LE(EffectWorld::tintAlpha(shaft), 0);
     EXPECT_GT(EffectWorld::tintAlpha(shaft), -0.5f);
+    EXPECT_FLOAT_EQ(shaft.getComponent<MeshRenderer>()->material()->color().a, 0) << "drawn faded out";
 
     // Paused: no game time, no fading.
     w.camera->transform().setPosition({0, 0, 0});
