@@ -13,6 +13,7 @@
 #include "game/cargo/CargoMapMeshes.h"
 #include "game/cargo/FinishTrigger.h"
 #include "game/cargo/ItemTrigger.h"
+#include "game/cargo/SwampTrigger.h"
 #include "game/guidance/GoalMarker.h"
 #include "game/map/MapObjects.h"
 #include "game/map/MeshBuilder.h"
@@ -150,6 +151,20 @@ void CargoMapBuilder::buildLevel(engine::GameObject& root, const cm::CargoLevel&
     for (size_t k = 0; k < plan.coins.size(); ++k) pickup("Coin " + std::to_string(k + 1), plan.coins[k], AwardItem::CoinAward, coin, coinMaterial, coinSound);
     auto can = cm::fuelCanMesh();
     for (size_t k = 0; k < plan.fuel.size(); ++k) pickup("Fuel " + std::to_string(k + 1), plan.fuel[k], AwardItem::FualAward, can, painted_, fuelSound);
+
+    // Swamps beside the way: a trigger reaching well above a truck's roof, and a muddy sheet.
+    auto swampMaterial = map::flatMaterial({0.26f, 0.28f, 0.14f, 1});
+    swampMaterial->setFloat("_Glossiness", 0.55f);
+    for (size_t k = 0; k < plan.swamps.size(); ++k) {
+        engine::GameObject* swamp = placed(w, "Swamp " + std::to_string(k + 1), root, plan.swamps[k]);
+        if (!swamp) return;
+        triggerBox(*swamp, {0, 2, 0}, {cm::kSwampWidth, 6, cm::kSwampLength});
+        attach<SwampTrigger>(*swamp, [](SwampTrigger&) {});
+        engine::GameObject& mud = *w.createObject("Mud", swamp);
+        mud.transform().setLocalPosition({0, 0.06f, 0});
+        mud.transform().setLocalScale({cm::kSwampWidth, 1, cm::kSwampLength});
+        show(mud, mark, swampMaterial, false);
+    }
 
     // Barriers: a row of blocks either side of each narrow passage, solid to the truck.
     for (size_t k = 0; k < level.narrows.size(); ++k) {

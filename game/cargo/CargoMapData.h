@@ -37,6 +37,16 @@ struct Pickup {
     float offset = 0;
 };
 
+// A swamp beside the way, `at` metres along it, on the side given (+1 right, -1 left): a truck
+// that leaves the road there is slowed and braked until it is out.
+struct Swamp {
+    float at = 0;
+    float side = 1;
+};
+constexpr float kSwampWidth = 14;  // outwards from just beyond the road's edge
+constexpr float kSwampLength = 26; // along the way
+constexpr float kSwampGap = 0.8f;  // verge between the road's edge and the swamp
+
 struct CargoLevel {
     std::string name;
     std::vector<map::RouteLeg> legs;
@@ -46,6 +56,7 @@ struct CargoLevel {
     std::vector<Narrow> narrows;
     float finish = 0;            // metres along the way to the centre of the finish zone
     int award = 4300;            // coins the finish pays
+    std::vector<Swamp> swamps;
 };
 
 const map::MapData& cargoMap();
@@ -66,6 +77,7 @@ struct LevelPlan {
     std::vector<map::CurvePoint> coins; // position moved to the pickup's offset
     std::vector<map::CurvePoint> fuel;
     map::CurvePoint finish;
+    std::vector<map::CurvePoint> swamps; // the swamp's centre, facing along the way
     // Where along the way each leg ends, and the width of its road.
     std::vector<float> legEnds;
     std::vector<float> legWidths;

@@ -1,5 +1,6 @@
 // The swamp on a real six-wheeled truck: slowed and braked inside, itself again once out.
 #include "engine/physics/BoxCollider.h"
+#include "game/cargo/CargoMapData.h"
 #include "game/cargo/SwampTrigger.h"
 #include "vehicle_truck.h"
 
@@ -84,6 +85,27 @@ TEST(CargoSwamp, OtherTagsAndAMultiplierOfZeroLeaveTheEnginePowerAlone) {
         ASSERT_GT(scene.yard.runUntil(60, [&] { return scene.travelled() > kSwampStart + kSwampLength + 20; }), 0) << c.tag;
         EXPECT_EQ(truck.enginePower, power) << c.tag;
         EXPECT_EQ(truck.brakePower, brakes) << c.tag;
+    }
+}
+
+TEST(CargoSwamp, EveryLevelHasASwampBesideItsWayAndOnNoRoad) {
+    namespace cm = game::cargo_map;
+    const cm::CargoNetwork network;
+    for (size_t level = 0; level < cm::cargoLevels().size(); ++level) {
+        const cm::LevelPlan plan = network.plan(level);
+        ASSERT_FALSE(plan.swamps.empty()) << cm::cargoLevels()[level].name;
+        for (const auto& swamp : plan.swamps) {
+            const Vec2 along = swamp.direction, across{along.y, -along.x};
+            for (const auto& road : network.roads())
+                for (const auto& p : road.samples()) {
+                    const Vec2 d{p.position.x - swamp.position.x, p.position.z - swamp.position.z};
+                    const float margin = road.width() / 2;
+                    const bool inside = std::abs(glm::dot(d, across)) < cm::kSwampWidth / 2 + margin &&
+                                        std::abs(glm::dot(d, along)) < cm::kSwampLength / 2 + margin;
+                    ASSERT_FALSE(inside) << cm::cargoLevels()[level].name << ": the swamp lies on " << road.data().name << " at "
+                                         << p.distance << " m";
+                }
+        }
     }
 }
 
