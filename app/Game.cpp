@@ -2,6 +2,7 @@
 
 #include "app/Bot.h"
 #include "app/ContentFolder.h"
+#include "app/DeploymentSettings.h"
 #include "app/Host.h"
 #include "app/LifecycleProbe.h"
 #include "engine/EngineSetup.h"
@@ -49,6 +50,10 @@ void installSystems(engine::World& world, const Options& options) {
     config.offscreen = !options.screenshot.empty();
     config.silent = options.headless;
     engine::installEngineSystems(world, config);
+    // The outside packages read their identifiers from it, so it comes first.
+    const bool deploymentGiven = !options.deploymentPath.empty();
+    world.services().provide<platform::Deployment>(std::make_shared<platform::Deployment>(DeploymentSettings::load(
+        deploymentGiven ? options.deploymentPath : DeploymentSettings::defaultPath(), deploymentGiven)));
     platform::installPlatform(world);
     game::restoreStoredSettings(world);
 }

@@ -34,6 +34,7 @@ private:
         if (name == "--scene") return text(name, options_.scene);
         if (name == "--prefs") return text(name, options_.prefsPath);
         if (name == "--content") return text(name, options_.contentDir);
+        if (name == "--deployment") return text(name, options_.deploymentPath);
         if (name == "--screenshot") return text(name, options_.screenshot);
         if (name == "--autoplay") return text(name, options_.autoplay);
         if (name == "--frames") return frames(name);
@@ -114,6 +115,7 @@ std::string usageText() {
            "  --frames N           stop after N frames\n"
            "  --prefs PATH         keep the saved state in PATH\n"
            "  --content DIR        read the game's data from DIR\n"
+           "  --deployment FILE    read advert, store and leaderboard identifiers from FILE\n"
            "  --seed N             make random draws repeat\n"
            "  --screenshot FILE    render offscreen and write the last frame to FILE (PNG)\n"
            "  --autoplay PLAN      let a bot play: " +

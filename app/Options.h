@@ -15,6 +15,7 @@ struct Options {
     std::optional<int> frames;  // none: run until quit
     std::string prefsPath;      // empty: the user's data folder
     std::string contentDir;     // empty: found beside the program or in the installed data folder
+    std::string deploymentPath; // empty: deployment.json in the user's config folder
     std::optional<uint32_t> seed;
     std::string screenshot;
     std::string autoplay;

@@ -37,6 +37,7 @@
 #include "game/route/changecontrol.h"
 #include "game/route/props/PropsSetup.h"
 #include "game/route/time_component.h"
+#include "game/services/LeaderboardManager.h"
 #include "game/settings/SettingsSetup.h"
 #include "game/vehicle/CameraSwitch.h"
 #include "game/vehicle/ColorLoader.h"
@@ -61,8 +62,9 @@ namespace game {
 
 void registerGameComponents(engine::Registry& registry) {
     GamePlay::registerClass(registry);
-    RouteButtons::registerClass(registry);
     registerAdvertComponents(registry);
+    registerServiceComponents(registry);
+    RouteButtons::registerClass(registry);
     changecontrol::registerClass(registry);
     RouteMapBuilder::registerClass(registry);
     CargoMapBuilder::registerClass(registry);
@@ -112,9 +114,9 @@ void registerGameComponents(engine::Registry& registry) {
     Pause::registerClass(registry);
     TimerUp::registerClass(registry);
     time::registerClass(registry);
+    registerSettingsComponents(registry);
     registerRouteProps(registry);
     SwampTrigger::registerClass(registry);
-    registerSettingsComponents(registry);
 }
 
 } // namespace game

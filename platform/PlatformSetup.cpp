@@ -7,10 +7,25 @@
 #include "platform/car/ChaseCamera.h"
 #include "platform/car/SteeringWheel.h"
 #include "platform/services/Deployment.h"
+#include "platform/services/LocalGameServices.h"
+
+#include <cstdlib>
 
 namespace platform {
 
 namespace {
+
+LocalGameServices::Setup gameServicesSetup(engine::World& world) {
+    LocalGameServices::Setup setup;
+    setup.leaderboardFile = LocalGameServices::leaderboardFileFor(world.options().prefsPath);
+    if (const char* user = std::getenv("USER"); user && user[0]) setup.player = user;
+    if (!world.services().has<Deployment>()) return setup;
+    const Deployment& deployment = *world.service<Deployment>();
+    setup.leaderboardId = deployment.leaderboardId;
+    setup.achievementIds = deployment.achievementIds;
+    setup.signInFails = deployment.signInFails;
+    return setup;
+}
 
 AdvertBehaviour advertBehaviour(engine::World& world) {
     AdvertBehaviour behaviour;
@@ -40,6 +55,7 @@ void installPlatform(engine::World& world) {
     services.provide<AdvertSdk>(std::make_shared<HouseAdvertSdk>(world, behaviour));
     services.provide<VideoAdNetwork>(std::make_shared<HouseVideoNetwork>(world, behaviour));
     services.provide<FullscreenAdNetwork>(std::make_shared<HouseFullscreenNetwork>(world, behaviour));
+    services.provide<GameServices>(std::make_shared<LocalGameServices>(world, gameServicesSetup(world)));
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "platform/browser/Browser.h"
+#include "platform/services/Deployment.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -91,7 +92,12 @@ void mainmenu::Play() { world().loadScene(kVehicleMenuBuildIndex); }
 void mainmenu::openurl(std::string s) { platform::openUrl(world(), s); }
 
 void mainmenu::more() {
-    const StoreSettings settings = StoreSettings::fromEnvironment();
+    // The program's deployment settings (file and environment); a bare world reads the environment.
+    StoreSettings settings = StoreSettings::fromEnvironment();
+    if (world().services().has<platform::Deployment>()) {
+        const platform::Deployment& deployment = *world().service<platform::Deployment>();
+        settings = {deployment.storeHost, deployment.developerId};
+    }
     const auto url = developerPageUrl(settings);
     if (!url) {
         if (settings.host.empty()) {

@@ -27,8 +27,8 @@ BannerLayer::BannerLayer(HouseAdverts& adverts, BannerPosition position)
     : adverts_(adverts), advert_(&adverts.next()), position_(position) {}
 
 engine::ScreenRect BannerLayer::rect(engine::Vec2 screen) const {
-    // 320 × 50 on a phone about 360 units high, scaled to this screen's height.
-    const float scale = screen.y / 360.0f;
+    // 320 × 50 at 1.5 pixels a unit on a screen 720 high, scaled to this one.
+    const float scale = screen.y / 480.0f;
     const float width = std::min(screen.x, 320 * scale), height = 50 * scale;
     const float y = position_ == BannerPosition::Top ? 0 : screen.y - height;
     return {(screen.x - width) / 2, y, width, height};
@@ -70,7 +70,7 @@ void FullScreenAdvertLayer::tick(float dt) {
 }
 
 engine::ScreenRect FullScreenAdvertLayer::closeButtonRect(engine::Vec2 screen) {
-    return {screen.x - 160, 20, 140, 60};
+    return overlayCloseButton(screen);
 }
 
 void FullScreenAdvertLayer::close() {

@@ -8,6 +8,8 @@
 
 namespace platform {
 
+engine::ScreenRect overlayCloseButton(engine::Vec2 screen) { return {screen.x - 160, 20, 140, 60}; }
+
 PlatformOverlay& PlatformOverlay::of(engine::World& world) {
     if (auto* overlay = world.system<PlatformOverlay>()) return *overlay;
     return world.addSystem(std::make_unique<PlatformOverlay>());

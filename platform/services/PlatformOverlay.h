@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/System.h"
+#include "engine/ui/UiTypes.h"
 
 #include <functional>
 #include <memory>
@@ -25,6 +26,9 @@ public:
     // A full-screen advert silences the game while it is open.
     virtual bool holdsSound() const { return false; }
 };
+
+// Where every full-screen panel of the packages has its close button (top-left origin).
+engine::ScreenRect overlayCloseButton(engine::Vec2 screen);
 
 // The packages' own screen: draws their layers after the scene's UI, fires their timed
 // events on the game loop (real time, so a paused game does not stop an advert loading)

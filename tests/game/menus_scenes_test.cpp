@@ -82,7 +82,7 @@ TEST(MenusScenes, EachMenuSceneLoadsCleanlyWithTheButtonsTheMenusNeed) {
     for (int n = 1; n <= 12; ++n) levelOps.push_back("Level" + std::to_string(n));
     const Case cases[] = {
         // Play (behind the loading overlay), music, more games, quit (asks first: yes, no), cargo.
-        {"MainMenu", {"LoadLevel", "changemusic", "more", "SetTrue", "Exit", "SetFalse", "LoadLevel"}},
+        {"MainMenu", {"LoadLevel", "changemusic", "more", "SetTrue", "Exit", "SetFalse", "LoadLevel", "showLeaderboard", "showAchievement", "DisplayInterstitial"}},
         {"selecttruck", {"Previous", "Next", "Select", "Mode_1", "Mode_2", "MainMenu", "CloseModes"}},
         {"Level Selection", levelOps},
     };
