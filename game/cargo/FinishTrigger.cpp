@@ -41,6 +41,7 @@ engine::Routine FinishTrigger::Finishing() {
     run.SaveBestTime();
     run.bestTime->text = run.ReadBestTime();
     run.currentTime->text = run.ReadCurrentTIme();
+    run.ShowRunResults();
     co_await engine::WaitForSeconds{kStopDelaySeconds};
     stopTruck();
 }

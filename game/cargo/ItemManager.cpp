@@ -25,6 +25,7 @@ void ItemManager::start() { startRoutine(SetUp(), "SetUp"); }
 engine::Routine ItemManager::SetUp() {
     startTime = static_cast<float>(world().time().time());
     TotalScore = world().prefs().getInt(saved_state::kCoins);
+    coinsAtStart_ = TotalScore;
     ScoreText->text = std::to_string(TotalScore);
     FuelSlider->setValue(static_cast<float>(TotalFuel));
     startRoutine("FuelValue");
@@ -91,18 +92,32 @@ void ItemManager::SaveBestTime() {
     const int id = levelId();
     const std::string minutesKey = saved_state::minutesKey(id);
     const std::string secondsKey = saved_state::secondsKey(id);
+    newBest_ = false;
     if (!saved_state::flag(prefs, saved_state::firstKey(id))) {
         prefs.setFloat(minutesKey, minutes);
         prefs.setFloat(secondsKey, seconds);
         saved_state::setFlag(prefs, saved_state::firstKey(id), true);
+        newBest_ = true;
         return;
     }
     // Only a strictly shorter time replaces the stored one: minutes first, then seconds.
-    if (prefs.getFloat(minutesKey) == minutes && prefs.getFloat(secondsKey) > seconds) prefs.setFloat(secondsKey, seconds);
+    if (prefs.getFloat(minutesKey) == minutes && prefs.getFloat(secondsKey) > seconds) {
+        prefs.setFloat(secondsKey, seconds);
+        newBest_ = true;
+    }
     if (prefs.getFloat(minutesKey) > minutes) {
         prefs.setFloat(minutesKey, minutes);
         prefs.setFloat(secondsKey, seconds);
+        newBest_ = true;
     }
+}
+
+void ItemManager::ShowRunResults() {
+    if (auto* text = coinsEarned.get()) {
+        const int32_t earned = TotalScore - coinsAtStart_;
+        text->text = (earned > 0 ? "+" : "") + std::to_string(earned);
+    }
+    if (auto* mark = newBestMark.get()) mark->setActive(newBest_);
 }
 
 std::string ItemManager::ReadBestTime() const {
@@ -127,6 +142,8 @@ void ItemManager::registerClass(engine::Registry& registry) {
         .field("finishMenu", &ItemManager::finishMenu)
         .field("timerText", &ItemManager::timerText)
         .field("bestTime", &ItemManager::bestTime)
+        .field("coinsEarned", &ItemManager::coinsEarned)
+        .field("newBestMark", &ItemManager::newBestMark)
         .field("currentTime", &ItemManager::currentTime);
     UpClock::registerFields(builder);
     builder.op("AddScore", &ItemManager::AddScore)

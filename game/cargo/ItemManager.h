@@ -35,6 +35,10 @@ public:
     engine::Ref<engine::Text> timerText;
     engine::Ref<engine::Text> bestTime;    // written at the finish
     engine::Ref<engine::Text> currentTime; // written at the finish
+    // Optional, on the finish panel: the coins this run brought in, and a mark shown when the
+    // run set the level's best time.
+    engine::Ref<engine::Text> coinsEarned;
+    engine::Ref<engine::GameObject> newBestMark;
     // startTime, textTime, guiTime, minutes, seconds: the run clock (UpClock).
 
     void start() override;
@@ -46,6 +50,8 @@ public:
     void AddScore(int value);
     // Stores the current clock as the level's best time when it is the first or strictly shorter.
     void SaveBestTime();
+    // Fills the finish panel's coins earned and new-best mark (after SaveBestTime).
+    void ShowRunResults();
     // The level's stored best time, "00:00" when it has none; this run's time.
     std::string ReadBestTime() const;
     std::string ReadCurrentTIme() const;
@@ -60,6 +66,9 @@ private:
     void showFuel();
     void runOutOfFuel();
     int levelId() const;
+
+    int32_t coinsAtStart_ = 0;
+    bool newBest_ = false; // the last SaveBestTime stored this run's time
 };
 
 } // namespace game

@@ -25,6 +25,8 @@ void LevelSelect::start() {
         if (saved_state::flag(store, saved_state::levelKey(level))) Locks[static_cast<size_t>(level)]->setActive(false);
         engine::Text& label = *storedIndexEntry(bestTime, "bestTime", "level", level);
         label.text = "Best Time " + clockText(store.getFloat(saved_state::minutesKey(level)), store.getFloat(saved_state::secondsKey(level)));
+        if (static_cast<size_t>(level) < doneMarks.size())
+            doneMarks[static_cast<size_t>(level)]->setActive(saved_state::flag(store, saved_state::firstKey(level)));
     }
     // Shown without running the switch's handler: opening the menu stores nothing.
     nightMode->setIsOnWithoutNotify(saved_state::flag(store, saved_state::kNightMode));
@@ -68,6 +70,7 @@ void LevelSelect::registerClass(engine::Registry& registry) {
         .field("CarSelectMenu", &LevelSelect::CarSelectMenu)
         .field("nightMode", &LevelSelect::nightMode)
         .field("bestTime", &LevelSelect::bestTime)
+        .field("doneMarks", &LevelSelect::doneMarks)
         .op("SelectLevel", &LevelSelect::SelectLevel)
         .op("SetNightMode", &LevelSelect::SetNightMode)
         .routine("SaveNightMode", &LevelSelect::SaveNightMode);

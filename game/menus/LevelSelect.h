@@ -29,6 +29,8 @@ public:
     engine::Ref<engine::GameObject> CarSelectMenu;
     engine::Ref<engine::Toggle> nightMode;
     std::vector<engine::Ref<engine::Text>> bestTime;
+    // Optional: a completed mark on each level's tile, shown once the level has a best time.
+    std::vector<engine::Ref<engine::GameObject>> doneMarks;
 
     void start() override;
     void SelectLevel(int id);

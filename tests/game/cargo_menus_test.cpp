@@ -102,7 +102,7 @@ TEST(CargoMenus, TheLevelPanelShowsCoinsLocksBestTimesAndTheNightSwitch) {
     };
     for (const Case& c : {Case{3, true}, Case{1, false}, Case{0, false}}) {
         SCOPED_TRACE(c.nightMode);
-        MenuWorld menu(player(777, {{"Level2", 3}, {"NightMode", c.nightMode}}));
+        MenuWorld menu(player(777, {{"Level2", 3}, {"NightMode", c.nightMode}, {"First2", 3}}));
         menu.prefs().setFloat("Minutes2", 12);
         menu.prefs().setFloat("Seconds2", 5.9f);
         menu.prefs().setFloat("Minutes1", 3);
@@ -116,6 +116,9 @@ TEST(CargoMenus, TheLevelPanelShowsCoinsLocksBestTimesAndTheNightSwitch) {
         EXPECT_EQ(menu.text(grid + "Level1/Best"), "Best Time 00:00"); // never finished
         EXPECT_EQ(menu.text(grid + "Level2/Best"), "Best Time 03:07"); // locked levels show theirs too
         EXPECT_EQ(menu.text(grid + "Level3/Best"), "Best Time 12:05");
+        // A level finished once carries the completed mark.
+        EXPECT_FALSE(menu.shown(grid + "Level1/Done"));
+        EXPECT_TRUE(menu.shown(grid + "Level3/Done"));
         EXPECT_EQ(menu.object(std::string(kLevelPanel) + "/NightSwitch").getComponent<Toggle>()->isOn(), c.switchOn);
         EXPECT_EQ(menu.stored("NightMode"), c.nightMode) << "opening the menu stores nothing";
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,6 +157,40 @@ TEST(CargoFinishTrigger, AFirstFinishStoresItsTime) {
     EXPECT_FLOAT_EQ(scene.prefs().getFloat(saved::secondsKey(0)), 7);
     EXPECT_EQ(scene.bestTime().text, "00:07");
     EXPECT_EQ(scene.currentTime().text, "00:07");
+}
+
+// The finish panel's results: what this run brought in, and whether it set the best time.
+TEST(CargoFinishTrigger, TheFinishPanelShowsTheCoinsOfThisRunAndMarksANewBest) {
+    struct Case {
+        const char* what;
+        std::optional<float> storedSeconds; // the level's best before the run, none: first finish
+        bool newBest;
+    };
+    const Case cases[] = {{"first finish", std::nullopt, true}, {"slower than the best", 5.0f, false}, {"faster than the best", 9.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CargoScene scene;
+        scene.prefs().setInt(saved::kCoins, 1000);
+        if (c.storedSeconds) {
+            saved::setFlag(scene.prefs(), saved::firstKey(0), true);
+            scene.prefs().setFloat(saved::minutesKey(0), 0);
+            scene.prefs().setFloat(saved::secondsKey(0), *c.storedSeconds);
+        }
+        auto& earned = scene.world().createObject("Coins earned").addComponent<Text>();
+        GameObject& mark = scene.world().createObject("New best");
+        mark.setActive(false);
+        scene.run().coinsEarned = Ref<Text>(&earned);
+        scene.run().newBestMark = Ref<GameObject>(&mark);
+        scene.volume("Finish", {0, 0, 0}, {4, 4, 4}).addComponent<game::FinishTrigger>().AwardedScore = 250;
+        GameObject& truck = scene.body("Truck", "Player", kOutside);
+        scene.world().frame(0);
+        scene.run().AddScore(40); // picked up on the way
+        scene.advanceTo(7.5);
+        place(truck, {0, 0, 0});
+        scene.steps(1);
+        EXPECT_EQ(earned.text, "+290");
+        EXPECT_EQ(mark.activeSelf(), c.newBest);
+    }
 }
 
 // ---------------------------------------------------------------- awards
