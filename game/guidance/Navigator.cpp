@@ -56,7 +56,7 @@ void Navigator::awake() {
 bool Navigator::setUp() {
     if (mode == "route") return setUpRoute();
     if (mode == "cargo") return setUpCargo();
-    if (!tried_) engine::Log::error("Navigator on '" + gameObject().path() + "': no mode '" + mode + "' (route or cargo)");
+    if (setUpTries_ == 0) engine::Log::error("Navigator on '" + gameObject().path() + "': no mode '" + mode + "' (route or cargo)");
     return false;
 }
 
@@ -103,8 +103,10 @@ bool Navigator::reached() const {
 
 void Navigator::update() {
     if (!guide_) {
+        if (setUpTries_ > kSetUpFrames) return;
         const bool ready = setUp();
-        tried_ = true;
+        if (!ready && ++setUpTries_ > kSetUpFrames)
+            engine::Log::info("Navigator on '" + gameObject().path() + "': no level and vehicle to guide (" + mode + ")");
         if (!ready) return;
         if (minimap) minimap->setRoads(*network_);
         showObjective();

@@ -44,6 +44,9 @@ public:
     // afresh each time it has gone on this much further.
     static constexpr float kLineLead = 8;
     static constexpr float kLineTrim = 6;
+    // Frames the set-up is tried at the start before the navigator gives up (a scene without a
+    // level, or without a vehicle, has nothing to guide to).
+    static constexpr int kSetUpFrames = 30;
 
     Navigator();
     ~Navigator() override;
@@ -77,7 +80,7 @@ private:
     float lineFrom_ = 0;
     int shownMetres_ = -1;
     int level_ = 0;
-    bool tried_ = false;
+    int setUpTries_ = 0;
 };
 
 } // namespace game::guidance

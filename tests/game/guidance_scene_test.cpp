@@ -164,6 +164,17 @@ TEST(GuidanceScene, CargoLevelGuidesToTheFinishUntilTheTruckReachesIt) {
     }
 }
 
+TEST(GuidanceScene, ARouteSceneWithoutALevelShowsNoObjective) {
+    auto world = playWorld(); // "Levels" never set: no level is built
+    ASSERT_TRUE(world->loadSceneNow("truckgame 1"));
+    world->runFrames(gd::Navigator::kSetUpFrames + 10);
+    EXPECT_EQ(navigator(*world).guide(), nullptr);
+    const Hud hud{*world};
+    EXPECT_EQ(hud.objective(), "");
+    EXPECT_EQ(hud.distance(), "");
+    EXPECT_TRUE(navigator(*world).lineMesh().positions.empty());
+}
+
 // The minimap's objective mark where the UI drew it this frame: the middle of the vertices
 // in the mark's colour, in screen pixels.
 std::optional<Vec2> drawnMark(World& world, const gd::Minimap& map) {
