@@ -1,4 +1,5 @@
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
@@ -205,6 +206,59 @@ TEST(SettingsPanel, BackReturnsToThePanelItWasOpenedFrom) {
     w.click("Back");
     EXPECT_TRUE(pause.activeSelf());
     EXPECT_EQ(w.world.find(kPanel), nullptr) << "the settings panel is hidden again";
+}
+
+} // namespace
+
+namespace {
+
+// The object at `path` whether it is showing or not (lookups by path see active objects only).
+GameObject* findEvenHidden(World& world, const std::string& path) {
+    const size_t slash = path.find('/');
+    for (GameObject* root : world.rootObjects())
+        if (root->name == path.substr(0, slash)) return slash == std::string::npos ? root : root->findChild(path.substr(slash + 1));
+    return nullptr;
+}
+
+// The real scenes: the panel opens from their own buttons and gives back the screen it came from.
+TEST(SettingsPanelInScenes, OpensFromTheMenuAndThePausePanelsAndReturnsThere) {
+    struct Case {
+        const char* scene;
+        const char* opener; // the settings button
+        const char* from;   // the panel it hides and gives back
+        bool escape;        // closed with Escape rather than BACK
+    };
+    const Case cases[] = {
+        {"MainMenu", "Canvas/Settings Button", "Canvas", false},
+        {"MainMenu", "Canvas/Settings Button", "Canvas", true},
+        {"truckgame 1", "Canvas/PausePanel/Settings Button", "Canvas/PausePanel", true},
+        {"MainLevel", "CargoLevel/Canvas/PausePanel/Settings Button", "CargoLevel/Canvas/PausePanel", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + (c.escape ? ", Escape" : ", BACK"));
+        SettingsWorld w;
+        w.world.prefs().setInt("Loaded", 3); // the cargo scene plays on rather than reloading
+        ASSERT_TRUE(w.world.loadSceneNow(c.scene));
+        w.frame();
+        GameObject* panel = findEvenHidden(w.world, c.from); // the pause panels start hidden
+        ASSERT_NE(panel, nullptr);
+        panel->setActive(true); // paused, or the menu showing
+        w.frame();
+        invokeAll(w.component<Button>(c.opener).onClick, c.opener);
+        w.frame();
+        EXPECT_FALSE(panel->activeSelf());
+        ASSERT_NE(w.world.find(kPanel), nullptr) << "the settings panel shows";
+        if (c.escape) {
+            w.world.system<Input>()->injectKey(Key::Escape, true);
+            w.frame();
+            w.world.system<Input>()->injectKey(Key::Escape, false);
+        } else {
+            invokeAll(w.component<Button>(std::string(kPanel) + "/Back").onClick, "Back");
+        }
+        w.frame();
+        EXPECT_EQ(w.world.find(kPanel), nullptr);
+        EXPECT_TRUE(panel->activeSelf()) << "back where it was opened from";
+    }
 }
 
 } // namespace

@@ -35,6 +35,7 @@ public:
         platform::registerPlatformComponents(world.registry());
         game::registerGameComponents(world.registry());
         engine::installEngineSystems(world, engine::EngineConfig{});
+        platform::installPlatform(world);
     }
     engine::GameObject& spawn(const std::string& templateName) {
         engine::GameObject* root = world.instantiate(templateName, {0, 0, 0}, engine::Quat{1, 0, 0, 0});
