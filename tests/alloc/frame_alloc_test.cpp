@@ -10,6 +10,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSetup.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UiDrawList.h"
+#include "game/guidance/Guide.h"
+#include "game/guidance/Minimap.h"
+#include "game/guidance/RouteLine.h"
+#include "game/route/RouteMapGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +94,39 @@ TEST(WarmFrame, VisibilityPassAllocatesNothing) {
     }
     world.runFrames(warmFrames);
     EXPECT_EQ(allocationsDuring([&] { world.runFrames(countedFrames); }), 0);
+}
+
+// The guidance's work in a frame, once warm: following the bus along its way, laying the
+// chevrons afresh (here every frame, where the game does it every few metres) and drawing the
+// minimap.
+TEST(WarmFrame, GuidanceFollowingTheBusAllocatesNothing) {
+    namespace gd = game::guidance;
+    const game::route_map::RouteNetwork network;
+    const gd::RoadGraph graph(network);
+    gd::Guide guide(graph, gd::routeObjectives(network, 1));
+    const auto way = network.plan(1).route; // level 1's own way, which the guide's follows
+    gd::Minimap map;
+    map.setRoads(network);
+    engine::MeshData line;
+    engine::UiDrawList list;
+    engine::UiLayout layout;
+    layout.rect = {40, 290, 200, 200};
+    float along = 0;
+    auto frame = [&] {
+        along += 0.5f;
+        const auto at = game::map::alongRoute(way, along);
+        if (guide.follow(at.position)) map.setWay(guide.way());
+        gd::fillRouteLine(line, guide.way(), guide.along() + 8);
+        map.setView(at.position, {at.direction.x, 0, at.direction.y}, guide.along(), &guide.objective()->position);
+        list.clear();
+        map.draw(list, layout);
+    };
+    for (int i = 0; i < warmFrames; ++i) frame();
+    ASSERT_FALSE(list.vertices().empty()) << "the map drew something";
+    EXPECT_EQ(allocationsDuring([&] {
+                  for (int i = 0; i < 20; ++i) frame();
+              }),
+              0);
 }
 
 // The benchmark's worlds drawn at the default quality, warmed up.
