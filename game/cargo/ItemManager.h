@@ -55,6 +55,8 @@ public:
     // The level's stored best time, "00:00" when it has none; this run's time.
     std::string ReadBestTime() const;
     std::string ReadCurrentTIme() const;
+    // The coins this run has earned so far (the finish panel posts them as a score).
+    int32_t runCoins() const { return TotalScore - coinsAtStart_; }
 
     // Timed sequences: the set-up with its coin save, started at start; the fuel burn.
     engine::Routine SetUp();

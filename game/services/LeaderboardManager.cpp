@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "game/services/FinishScore.h"
 #include "platform/services/Deployment.h"
 #include "platform/services/GameServices.h"
 
@@ -60,6 +61,9 @@ void LeaderboardManager::registerClass(engine::Registry& registry) {
         .op("revealAcheivements", &LeaderboardManager::revealAcheivements);
 }
 
-void registerServiceComponents(engine::Registry& registry) { LeaderboardManager::registerClass(registry); }
+void registerServiceComponents(engine::Registry& registry) {
+    LeaderboardManager::registerClass(registry);
+    FinishScore::registerClass(registry);
+}
 
 } // namespace game
