@@ -85,5 +85,6 @@ web:
 	  -DHAULROAD_WEB_DEPS=$(abspath $(WEB_DEPS)) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
 
+# Debian's python3 (with its websockets), whatever python3 comes first on the PATH.
 web-test: web
-	python3 tests/web/web_test.py $(WEB_BUILD)
+	/usr/bin/python3 tests/web/web_test.py $(WEB_BUILD) --desktop $(BUILD)/haulroad

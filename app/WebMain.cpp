@@ -19,7 +19,16 @@ constexpr const char* lastingPrefsPath = "/prefs/prefs.sqlite";
 struct PageRun {
     std::unique_ptr<app::GameRun> run;
     double lastMilliseconds = 0;
+    int sceneIndex = -2;
 };
+
+// The page (and a test driving it) can see which scene plays: Module.scene.
+void tellPageScene(PageRun& page) {
+    const int index = page.run->world().activeSceneIndex();
+    if (index == page.sceneIndex) return;
+    page.sceneIndex = index;
+    EM_ASM({ Module.scene = UTF8ToString($0); }, page.run->world().activeSceneName().c_str());
+}
 
 void tellPageOver(int exitCode) {
     EM_ASM({ if (Module.gameOver) Module.gameOver($0); }, exitCode);
@@ -32,7 +41,10 @@ void animationFrame(void* data) {
     page.lastMilliseconds = now;
     // A page without focus holds the game: no frame, so game time stands still.
     if (EM_ASM_INT({ return Module.pageHeld ? 1 : 0; })) return;
-    if (page.run->frame(realDelta)) return;
+    if (page.run->frame(realDelta)) {
+        tellPageScene(page);
+        return;
+    }
     emscripten_cancel_main_loop();
     const int code = page.run->finish();
     std::fflush(stdout);

@@ -1,5 +1,6 @@
 #include "engine/core/World.h"
 
+#include "engine/core/Background.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -534,7 +535,7 @@ std::shared_ptr<SceneLoadOperation> World::loadSceneAsync(const std::string& nam
     op->file_ = sceneFile(name);
     op->requestedInFrame_ = time_.frameCount();
     SceneLoadOperation* raw = op.get();
-    op->parse_ = std::async(std::launch::async, [file = op->file_, raw] {
+    op->parse_ = runInBackground([file = op->file_, raw] {
         std::string error;
         auto parsed = parseJsonFile(file, &error);
         if (!parsed) Log::error(error);

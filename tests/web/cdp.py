@@ -90,6 +90,7 @@ class Page:
         self.next_id = 0
         self.lines = []
         self.waiting = {}
+        self.events = []  # every other event, as (method, params)
 
     async def __aenter__(self):
         self.socket = await websockets.connect(self.socket_url, max_size=None)
@@ -113,6 +114,8 @@ class Page:
             elif data.get("method") == "Runtime.exceptionThrown":
                 details = data["params"]["exceptionDetails"]
                 self.lines.append("page exception: " + details.get("exception", {}).get("description", details.get("text", "")))
+            elif "method" in data:
+                self.events.append((data["method"], data.get("params", {})))
 
     async def call(self, method, **params):
         self.next_id += 1
@@ -123,6 +126,10 @@ class Page:
         if "error" in answer:
             raise RuntimeError("%s: %s" % (method, answer["error"]))
         return answer.get("result", {})
+
+    async def viewport(self, width, height):
+        """The page's size in CSS pixels, one device pixel each."""
+        await self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1, mobile=False)
 
     async def open(self, url):
         self.lines = []
