@@ -321,6 +321,33 @@ TEST(CargoMenus, EachSchemeButtonStoresItsControlsAndClosesThePanel) {
     EXPECT_EQ(menu.stored("Controll"), 2);
 }
 
+// Escape, a phone's back key: closes the panel showing, else goes back one menu.
+TEST(CargoMenus, EscapeClosesTheShowingPanelElseGoesBackAMenu) {
+    MenuWorld menu;
+    menu.enter(kMenu);
+    auto escape = [&] {
+        Input& input = *menu.world().system<Input>();
+        input.injectKey(Key::Escape, true);
+        menu.world().runFrames(1);
+        input.injectKey(Key::Escape, false);
+        menu.world().runFrames(1);
+    };
+    menu.press("ControlsButton");
+    ASSERT_TRUE(menu.shown("Canvas/ControlsPanel"));
+    escape();
+    EXPECT_FALSE(menu.shown("Canvas/ControlsPanel"));
+    EXPECT_EQ(menu.world().activeSceneName(), kMenu);
+
+    menu.press("GarageButton");
+    ASSERT_TRUE(menu.reaches("Garage"));
+    menu.world().runFrames(3);
+    escape();
+    EXPECT_TRUE(menu.reaches(kMenu));
+    menu.world().runFrames(3);
+    escape();
+    EXPECT_TRUE(menu.reaches("MainMenu"));
+}
+
 TEST(CargoMenus, TheCargoMenuLeadsToTheGarageAndBackAndToTheMainMenu) {
     MenuWorld menu;
     menu.enter(kMenu);
