@@ -266,6 +266,18 @@ TEST(MenusLevelMenu, ALevelChosenAfterStoppedTimeStillLoadsAndCompletedLevelsAre
     EXPECT_EQ(world->activeSceneName(), "truckgame 1");
 }
 
+// The level menu's advert strip shows while adverts load, then goes and the menu's music starts.
+TEST(MenusLoadingOverlays, TheLevelMenuAdvertStripGoesAfterSixSecondsAndLetsTheMusicIn) {
+    auto world = headlessWorld();
+    ASSERT_TRUE(world->loadSceneNow("Level Selection"));
+    for (int i = 0; i < 5 * 60; ++i) world->frame(1.0f / 60);
+    EXPECT_TRUE(world->find("Canvas/AdvertsLoading"));
+    EXPECT_FALSE(world->find("Sound"));
+    for (int i = 0; i < 2 * 60; ++i) world->frame(1.0f / 60);
+    EXPECT_FALSE(world->find("Canvas/AdvertsLoading"));
+    EXPECT_TRUE(world->find("Sound"));
+}
+
 // The main menu's play button shows its loading overlay; the vehicle menu keeps it a moment.
 TEST(MenusLoadingOverlays, PlayShowsTheLoadingOverlayIntoTheVehicleMenu) {
     auto world = headlessWorld();
