@@ -36,7 +36,7 @@ void SceneSwitchLevelMenuToRoute(benchmark::State& state) {
     world->runFrames(2);
     world->prefs().setInt("truck", 1);
     world->prefs().setInt("Levels", 1);
-    double first = 0, later = 0;
+    double first = 0, later = 0, loading = 0;
     int switches = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -45,6 +45,7 @@ void SceneSwitchLevelMenuToRoute(benchmark::State& state) {
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         world->loadSceneNow(game::scene_names::kRoutePlay);
+        loading += millisecondsSince(start);
         world->runFrames(1);
         const double took = millisecondsSince(start);
         if (switches++ == 0) first = took;
@@ -52,6 +53,7 @@ void SceneSwitchLevelMenuToRoute(benchmark::State& state) {
     }
     state.counters["first ms"] = first;
     if (switches > 1) state.counters["later ms"] = later / (switches - 1);
+    state.counters["load ms"] = loading / switches; // the rest is the first frame
     state.counters["drawn"] = drawn;
     world.reset();
     std::filesystem::remove(store);

@@ -16,6 +16,7 @@
 #include "game/cargo/SwampTrigger.h"
 #include "game/guidance/GoalMarker.h"
 #include "game/map/MapObjects.h"
+#include "game/map/TerrainCache.h"
 #include "game/map/MeshBuilder.h"
 #include "game/menus/scene_names.h"
 
@@ -63,7 +64,7 @@ void triggerBox(engine::GameObject& object, Vec3 centre, Vec3 size) {
 
 void CargoMapBuilder::awake() {
     const cm::CargoNetwork network;
-    const map::Terrain ground = map::buildTerrain(network);
+    const map::Terrain ground = map::cachedTerrain(network);
     painted_ = map::flatMaterial(Color::white());
     painted_->setFloat("_Glossiness", 0.1f);
     glowing_ = std::make_shared<engine::Material>(engine::ShaderKind::Unlit, Color::white());

@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/guidance/GoalMarker.h"
 #include "game/map/MapObjects.h"
+#include "game/map/TerrainCache.h"
 #include "game/route/RouteMapGeometry.h"
 #include "game/route/props/GateOpener.h"
 #include "game/route/props/LevelEndZone.h"
@@ -57,7 +58,7 @@ std::shared_ptr<engine::MeshData> shelterMesh(Color signColor) {
 
 void RouteMapBuilder::awake() {
     const rm::RouteNetwork network;
-    const map::Terrain terrain = map::buildTerrain(network);
+    const map::Terrain terrain = map::cachedTerrain(network);
     painted_ = map::flatMaterial(Color::white());
     painted_->setFloat("_Glossiness", 0.1f);
 

@@ -1,0 +1,98 @@
+#include "game/map/TerrainCache.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace game::map {
+
+namespace {
+
+// FNV-1a over the values, field by field (never over a struct's bytes: padding is undefined).
+class KeyHasher {
+public:
+    template <class T>
+    void add(const T& value) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (unsigned char byte : bytes) hash_ = (hash_ ^ byte) * 1099511628211ull;
+    }
+    void add(const std::string& text) {
+        add(text.size());
+        for (char c : text) add(c);
+    }
+    void add(const engine::Vec2& v) {
+        add(v.x);
+        add(v.y);
+    }
+    uint64_t value() const { return hash_; }
+
+private:
+    uint64_t hash_ = 14695981039346656037ull;
+};
+
+// A field added to one of these must join the key below; the sizes catch one that did not.
+static_assert(sizeof(RoadPoint) == 24, "RoadPoint changed: add the new field to mapDataKey");
+static_assert(sizeof(RoadBumps) == 16, "RoadBumps changed: add the new field to mapDataKey");
+static_assert(sizeof(TerrainShape) == 72, "TerrainShape changed: add the new field to mapDataKey");
+static_assert(sizeof(WoodsShape) == 16, "WoodsShape changed: add the new field to mapDataKey");
+static_assert(sizeof(Village) == 12, "Village changed: add the new field to mapDataKey");
+static_assert(sizeof(RoadData) == 96, "RoadData changed: add the new field to mapDataKey");
+static_assert(sizeof(MapData) == 144, "MapData changed: add the new field to mapDataKey");
+
+void addTerrainShape(KeyHasher& key, const TerrainShape& t) {
+    for (float v : {t.seaLevel, t.verge, t.embankment, t.reach, t.coarseCell, t.hillHeight, t.hillBase, t.hillsFrom,
+                    t.hillsFull, t.mountainBand, t.mountainHeight, t.mountainRoughness, t.shore, t.seaBed})
+        key.add(v);
+    key.add(t.resolution);
+    key.add(t.hillSeed);
+    key.add(t.mountainSeed);
+    for (bool edge : {t.mountainsWest, t.mountainsEast, t.mountainsNorth, t.mountainsSouth}) key.add(edge);
+}
+
+} // namespace
+
+uint64_t mapDataKey(const MapData& data) {
+    KeyHasher key;
+    key.add(data.size);
+    key.add(data.roads.size());
+    for (const RoadData& road : data.roads) {
+        key.add(road.name);
+        key.add(road.group);
+        key.add(road.width);
+        key.add(road.points.size());
+        for (const RoadPoint& p : road.points) {
+            for (float v : {p.x, p.z, p.y, p.heading, p.grade}) key.add(v);
+            key.add(p.hold);
+        }
+        key.add(road.bumps.size());
+        for (const RoadBumps& b : road.bumps) {
+            for (float v : {b.from, b.length, b.height}) key.add(v);
+            key.add(b.count);
+        }
+    }
+    addTerrainShape(key, data.terrain);
+    key.add(data.woods.seed);
+    for (float v : {data.woods.spacing, data.woods.clearance, data.woods.treeLine}) key.add(v);
+    key.add(data.villages.size());
+    for (const Village& village : data.villages) {
+        key.add(village.centre);
+        key.add(village.radius);
+    }
+    return key.value();
+}
+
+Terrain cachedTerrain(const RoadNetwork& network) {
+    // Process-wide on purpose: it outlives scene loads. Loads run on the main thread; the lock
+    // keeps a ground built ahead on another thread safe too.
+    static std::mutex guard;
+    static std::map<uint64_t, Terrain> built;
+    const uint64_t key = mapDataKey(network.data());
+    std::lock_guard<std::mutex> lock(guard);
+    auto found = built.find(key);
+    if (found == built.end()) found = built.emplace(key, buildTerrain(network)).first;
+    return found->second;
+}
+
+} // namespace game::map
