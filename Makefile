@@ -39,11 +39,15 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	@if [ -f $(WEB_BUILD)/haulroad.wasm ]; then $(MAKE) --no-print-directory web-test; fi
 
-# The rendering benchmark needs a display: use a virtual one when none is set.
+# The rendering benchmark needs a display: use a virtual one when none is set. The peer engine's
+# render world runs after ours, in the same sitting, when its runner is installed.
+PEER_RENDER        ?= ../shared/peers/godot-render
+PEER_RENDER_RUNNER ?= godot3-runner
 bench: build
 	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
 	  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" ./$(BUILD)/haulroad_bench; \
 	else ./$(BUILD)/haulroad_bench; fi
+	@sh bench/peer_render.sh $(PEER_RENDER) $(PEER_RENDER_RUNNER)
 
 # Fuzzes the scene loader for FUZZ_SECONDS with clang's libFuzzer and address and undefined-behaviour
 # checks, in its own build folder. It reads the kept corpus fuzz/corpus and writes what it finds
