@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "game/menus/saved_state.h"
 #include "game/menus/scene_names.h"
+#include "game/settings/display_choices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,14 +17,6 @@ namespace {
 
 constexpr int kLoadedReloading = 3;
 constexpr int kLoadedDone = 7;
-
-struct ScreenSize {
-    int height; // the stored choice
-    int width;
-};
-// The stored "Resolution" is the screen height; 0 (never chosen) plays at 1280 x 720.
-constexpr ScreenSize kResolutions[] = {{506, 900}, {720, 1280}, {1080, 1920}};
-constexpr ScreenSize kUnchosenResolution = {720, 1280};
 
 const engine::Vec3 kUp{0, 1, 0};
 
@@ -55,11 +48,8 @@ void SmoothFollow::findTarget() {
 }
 
 void SmoothFollow::applyResolution() {
-    const int stored = world().prefs().getInt(saved_state::kResolution);
-    const ScreenSize* size = stored == 0 ? &kUnchosenResolution : nullptr;
-    for (const ScreenSize& candidate : kResolutions)
-        if (candidate.height == stored) size = &candidate;
-    // A value outside the vocabulary leaves the screen as it is.
+    // 0 (never chosen) plays at 1280 x 720; a value outside the vocabulary leaves the screen as it is.
+    const auto* size = display_choices::resolutionChoice(world().prefs().getInt(saved_state::kResolution));
     if (size) world().setResolution(size->width, size->height, true);
     if (engine::Camera* camera = engine::Camera::main(world())) camera->aspect = kPlayAspect;
 }
