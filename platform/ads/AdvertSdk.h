@@ -56,7 +56,7 @@ class VideoAdNetwork {
 public:
     virtual ~VideoAdNetwork() = default;
     virtual void initialize(const std::string& gameId, bool testMode) = 0;
-    virtual bool isReady(const std::string& placementId) const = 0;
+    virtual bool isReady(const std::string& placementId) = 0;
     virtual void show(const std::string& placementId) = 0;
 };
 

@@ -189,6 +189,8 @@ std::shared_ptr<BannerView> HouseAdvertSdk::createBanner(const std::string& adUn
 HouseVideoNetwork::HouseVideoNetwork(engine::World& world, AdvertBehaviour behaviour) : stage_(world, behaviour) {}
 
 void HouseVideoNetwork::initialize(const std::string& gameId, bool testMode) {
+    // As the real networks do: the first initialisation holds for the whole run.
+    if (initialized_) return;
     testMode_ = testMode;
     initialized_ = stage_.configured(gameId, "second network's game identifier");
     if (initialized_) prepare();
@@ -199,8 +201,8 @@ void HouseVideoNetwork::prepare() {
     stage_.afterLoad(weak_from_this(), [this](bool ok) { ready_ = ok; });
 }
 
-bool HouseVideoNetwork::isReady(const std::string& placementId) const {
-    return initialized_ && ready_ && !placementId.empty();
+bool HouseVideoNetwork::isReady(const std::string& placementId) {
+    return initialized_ && ready_ && stage_.configured(placementId, "second network's placement");
 }
 
 void HouseVideoNetwork::show(const std::string& placementId) {

@@ -72,7 +72,7 @@ class HouseVideoNetwork : public VideoAdNetwork, public std::enable_shared_from_
 public:
     HouseVideoNetwork(engine::World& world, AdvertBehaviour behaviour);
     void initialize(const std::string& gameId, bool testMode) override;
-    bool isReady(const std::string& placementId) const override;
+    bool isReady(const std::string& placementId) override;
     void show(const std::string& placementId) override;
     AdvertStage& stage() { return stage_; }
 

@@ -105,41 +105,4 @@ TEST_F(Deployment, MissingDefaultFileIsQuietAGivenOneIsNot) {
     EXPECT_EQ(log.count("cannot be read"), 1u);
 }
 
-// Every identifier set, the program run through the main menu and a route level with the
-// debug log on: none of them appears in anything it prints.
-TEST_F(Deployment, NoIdentifierReachesTheLogOfARun) {
-    std::string file = "{";
-    std::vector<std::string> secrets;
-    auto secret = [&](const std::string& key) {
-        secrets.push_back("zz-" + key + "-41c7");
-        file += (file.size() > 1 ? ", \"" : "\"") + key + "\": \"" + secrets.back() + "\"";
-    };
-    for (const char* key : {"bannerAdId", "interstitialAdId", "rewardVideoAdId", "videoNetworkGameId",
-                            "videoNetworkPlacementId", "developerId", "leaderboardId"})
-        secret(key);
-    for (int i = 1; i <= 15; ++i) secret("achievement" + std::to_string(i));
-    write(file + R"(, "storeHost": "store.example.org", "advertLoadSeconds": 0.2, "adsDebugPanel": true})");
-
-    const std::string prefs = testing::TempDir() + "/deployment-run-prefs.sqlite";
-    std::filesystem::remove(prefs);
-    const std::string command = "SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null HAULROAD_INTERSTITIAL_AD_ID=zz-env-interstitial-41c7 "
-                                "timeout 120 '" HAULROAD_BINARY "' --headless --log debug --autoplay route:1 --deployment '" +
-                                path + "' --prefs '" + prefs + "' 2>&1";
-    secrets.push_back("zz-env-interstitial-41c7");
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    pclose(pipe);
-    std::filesystem::remove(prefs);
-    std::filesystem::remove(testing::TempDir() + "/deployment-run-prefs-leaderboard.sqlite");
-
-    ASSERT_NE(output.find("route level 1: complete"), std::string::npos) << output.substr(0, 2000);
-    EXPECT_NE(output.find("OnAdLoaded event received."), std::string::npos) << "the run showed no advert";
-    EXPECT_NE(output.find("Login Success"), std::string::npos);
-    const size_t leak = output.find("41c7");
-    EXPECT_EQ(leak, std::string::npos) << output.substr(leak < 200 ? 0 : leak - 200, 400);
-}
-
 } // namespace

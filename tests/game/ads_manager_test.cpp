@@ -8,6 +8,8 @@
 #include "game/GameSetup.h"
 #include "game/ads/AdManager1.h"
 #include "game/ads/AdRequests.h"
+#include "game/ads/ads_vexa.h"
+#include "game/menus/LevelSelection.h"
 #include "platform/ads/AdvertLayers.h"
 #include "platform/ads/HouseAdvertSdk.h"
 #include "platform/services/PlatformOverlay.h"
@@ -268,6 +270,63 @@ TEST_F(UnconfiguredAdverts, EachMissingUnitSaysSoOnceAndTheGameGoesOn) {
     EXPECT_EQ(log.count("banner unit is not configured"), 1u);
     EXPECT_EQ(log.count("full-screen advert unit is not configured"), 1u);
     EXPECT_EQ(log.count("rewarded video unit is not configured"), 1u);
+}
+
+} // namespace
+
+namespace {
+
+class OtherNetworks : public Adverts {
+protected:
+    OtherNetworks() {
+        world.services().provide<platform::VideoAdNetwork>(
+            std::make_shared<platform::HouseVideoNetwork>(world, platform::AdvertBehaviour{kLoad, false, kCloseDelay, kVideo}));
+        world.services().provide<platform::FullscreenAdNetwork>(
+            std::make_shared<platform::HouseFullscreenNetwork>(world, platform::AdvertBehaviour{kLoad, false, kCloseDelay, kVideo}));
+        content.scene("Second", R"({"objects": [{"name": "Video", "components": [{"type": "ads_vexa",
+            "fields": {"idgame": "g", "PlacementId": "p"}}]}]})");
+    }
+    static constexpr const char* kNotReady = "Interstitial ad not ready at the moment! Please try again later!";
+    void display(const char* object) {
+        ASSERT_TRUE(invokeOperation(*world.find(object)->getComponent<game::ads_vexa>(), "DisplayInterstitial", {}, "test"));
+    }
+};
+
+TEST_F(OtherNetworks, SecondNetworkShowsItsPlacementOnlyWhenReady) {
+    LogCapture log;
+    load("Second");
+    display("Video"); // initialised at start, still preparing
+    EXPECT_EQ(log.count(kNotReady), 1u);
+    EXPECT_EQ(fullScreen(), nullptr);
+    run(kLoad + 0.1f);
+    display("Video");
+    world.frame(1.0f / 60);
+    ASSERT_NE(fullScreen(), nullptr);
+    EXPECT_GT(fullScreen()->secondsLeft(), 0.0f);
+    display("Video"); // the one placement is showing
+    EXPECT_EQ(log.count(kNotReady), 2u);
+}
+
+TEST_F(OtherNetworks, WithoutItsIdentifiersTheSecondNetworkSaysSoOnceAndIsNeverReady) {
+    content.scene("Second", R"({"objects": [{"name": "Unset", "components": [{"type": "ads_vexa"}]}]})");
+    LogCapture log;
+    load("Second");
+    run(kLoad + 0.1f);
+    display("Unset");
+    display("Unset");
+    EXPECT_EQ(log.count(kNotReady), 2u);
+    EXPECT_EQ(fullScreen(), nullptr);
+    EXPECT_EQ(log.count("second network's game identifier is not configured"), 1u);
+}
+
+TEST_F(OtherNetworks, RouteLevelMenuShowsTheThirdNetworksAdvert) {
+    load("Second");
+    auto& levels = world.find("Video")->addComponent<game::LevelSelection>();
+    levels.FullscreenAd();
+    world.frame(1.0f / 60);
+    ASSERT_NE(fullScreen(), nullptr);
+    EXPECT_TRUE(world.soundHeld());
+    EXPECT_EQ(AdManager1::instance.get(), nullptr); // not through the advert manager
 }
 
 } // namespace
