@@ -10,11 +10,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <epoxy/gl.h>
 #include <filesystem>
 
 namespace {
+
+// Resident memory of the process now, in megabytes (software GL keeps its textures and targets
+// in here too).
+double residentMegabytes() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
 
 void RoutePlayFrame(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
@@ -48,6 +61,7 @@ void RoutePlayFrame(benchmark::State& state) {
     state.counters["draws"] = stats.drawCalls;
     state.counters["triangles"] = stats.sceneTriangles;
     state.counters["shadow_triangles"] = stats.shadowTriangles;
+    state.counters["rss MB"] = residentMegabytes();
     world.reset();
     std::filesystem::remove(store);
     engine::Log::setLevel(engine::LogLevel::Info);
