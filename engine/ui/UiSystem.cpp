@@ -131,6 +131,7 @@ Vec2 UiSystem::screenCenter(const GameObject& object) const {
 }
 
 Graphic* UiSystem::raycast(Vec2 position) const {
+    if (covered_) return nullptr;
     Vec2 screen = screenSize();
     const OrderedGraphics ordered = graphicsInOrder();
     for (size_t i = ordered.graphics.size(); i-- > ordered.firstReachable;) {

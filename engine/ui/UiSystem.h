@@ -62,6 +62,10 @@ public:
     // The topmost raycast target under a point (bottom-left pixels), or null. While a modal
     // panel is active, nothing drawn behind it is found.
     Graphic* raycast(Vec2 position) const;
+    // While covered (an outside package's screen over the whole game), pointers reach no canvas
+    // widget; the immediate-mode GUI, which such screens draw with, still gets them.
+    void setCovered(bool covered) { covered_ = covered; }
+    bool covered() const { return covered_; }
 
     Gui& immediateGui() { return gui_; }
     const UiDrawList& drawList() const { return drawList_; }
@@ -98,6 +102,7 @@ private:
     std::map<int, Press> presses_;
     UiDrawList drawList_;
     Gui gui_;
+    bool covered_ = false;
     std::shared_ptr<Font> defaultFont_;
     bool defaultFontMissing_ = false;
 };

@@ -47,6 +47,7 @@ public:
     void tick(float dt) override;
     bool finished() const override { return closed_; }
     bool holdsSound() const override { return !closed_; }
+    bool coversScreen() const override { return !closed_; }
 
     bool canClose() const { return shownFor_ >= setup_.closeDelaySeconds; }
     bool playedToEnd() const { return playedToEnd_; }

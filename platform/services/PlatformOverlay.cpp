@@ -12,13 +12,27 @@ engine::ScreenRect overlayCloseButton(engine::Vec2 screen) { return {screen.x - 
 
 PlatformOverlay& PlatformOverlay::of(engine::World& world) {
     if (auto* overlay = world.system<PlatformOverlay>()) return *overlay;
-    return world.addSystem(std::make_unique<PlatformOverlay>());
+    return world.addSystem(std::make_unique<PlatformOverlay>(world));
 }
 
-void PlatformOverlay::add(std::shared_ptr<OverlayLayer> layer) { layers_.push_back(std::move(layer)); }
+void PlatformOverlay::add(std::shared_ptr<OverlayLayer> layer) {
+    layers_.push_back(std::move(layer));
+    applyLayerState();
+}
 
 void PlatformOverlay::remove(const OverlayLayer* layer) {
     std::erase_if(layers_, [&](const std::shared_ptr<OverlayLayer>& l) { return l.get() == layer; });
+    applyLayerState();
+}
+
+void PlatformOverlay::applyLayerState() {
+    bool hold = false, cover = false;
+    for (const auto& layer : layers_) {
+        hold = hold || layer->holdsSound();
+        cover = cover || layer->coversScreen();
+    }
+    world_.holdSound(hold);
+    if (auto* ui = world_.system<engine::UiSystem>()) ui->setCovered(cover);
 }
 
 void PlatformOverlay::after(float seconds, std::function<void()> action) {
@@ -29,16 +43,21 @@ void PlatformOverlay::beginGui(engine::World& world) {
     // Without a UI (a bare test world) nothing is drawn; the packages still work.
     if (!world.system<engine::UiSystem>()) return;
     engine::Gui& gui = engine::Gui::of(world);
-    // A copy: a layer's button may close it (or open another) while the list is walked.
-    const auto layers = layers_;
-    for (const auto& layer : layers) layer->draw(gui);
+    // By index, holding each layer while it draws: its button may close it or open another.
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        const std::shared_ptr<OverlayLayer> layer = layers_[i];
+        layer->draw(gui);
+    }
 }
 
 void PlatformOverlay::endFrame(engine::World& world) {
+    if (timers_.empty() && layers_.empty()) return;
     const float dt = world.time().unscaledDeltaTime();
     clock_ += dt;
-    const auto layers = layers_;
-    for (const auto& layer : layers) layer->tick(dt);
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        const std::shared_ptr<OverlayLayer> layer = layers_[i];
+        layer->tick(dt);
+    }
     std::erase_if(layers_, [](const std::shared_ptr<OverlayLayer>& l) { return l->finished(); });
 
     // Due timers may add timers of their own; those wait for a later frame.
@@ -53,8 +72,7 @@ void PlatformOverlay::endFrame(engine::World& world) {
     }
     for (Timer& timer : due) timer.action();
 
-    const bool hold = std::any_of(layers_.begin(), layers_.end(), [](auto& l) { return l->holdsSound(); });
-    world.holdSound(hold);
+    applyLayerState();
 }
 
 } // namespace platform

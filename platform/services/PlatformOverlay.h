@@ -25,6 +25,8 @@ public:
     virtual bool finished() const { return false; }
     // A full-screen advert silences the game while it is open.
     virtual bool holdsSound() const { return false; }
+    // A screen over the whole game takes every pointer from the game's own widgets.
+    virtual bool coversScreen() const { return false; }
 };
 
 // Where every full-screen panel of the packages has its close button (top-left origin).
@@ -36,6 +38,7 @@ engine::ScreenRect overlayCloseButton(engine::Vec2 screen);
 // every scene load.
 class PlatformOverlay : public engine::System {
 public:
+    explicit PlatformOverlay(engine::World& world) : world_(world) {}
     // The overlay of `world`, installed on first use.
     static PlatformOverlay& of(engine::World& world);
 
@@ -49,10 +52,14 @@ public:
     void endFrame(engine::World& world) override;
 
 private:
+    // Silences the game and covers its widgets while a layer asks for it.
+    void applyLayerState();
+
     struct Timer {
         double due = 0;
         std::function<void()> action;
     };
+    engine::World& world_;
     std::vector<std::shared_ptr<OverlayLayer>> layers_;
     std::vector<Timer> timers_;
     double clock_ = 0;

@@ -35,6 +35,7 @@ public:
         : title_(std::move(title)), lines_(std::move(lines)), columns_(columns) {}
     void draw(engine::Gui& gui) override;
     bool finished() const override { return closed_; }
+    bool coversScreen() const override { return !closed_; }
     void close() { closed_ = true; }
     const std::string& title() const { return title_; }
     const std::vector<Line>& lines() const { return lines_; }

@@ -47,8 +47,11 @@ protected:
         std::filesystem::copy_file(std::string(HAULROAD_CONTENT_DIR) + "/ads/house_adverts.json",
                                    content.dir() + "/ads/house_adverts.json");
         std::filesystem::create_directory_symlink(std::string(HAULROAD_CONTENT_DIR) + "/fonts", content.dir() + "/fonts");
+        // Beside the manager, a full-screen image of the scene's own UI that pointers can hit.
         content.scene("First", R"({"objects": [{"name": "Ads", "components": [{"type": "AdManager1", "fields": )" +
-                                   managerFields + "}]}]}");
+                                   managerFields + R"(}]}, {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Backdrop", "components": [{"type": "UiRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1]}},
+            {"type": "Image"}]}]}]})");
         content.scene("Second", R"({"objects": [{"name": "Ground"}]})");
         registerEngineComponents(world.registry());
         game::registerGameComponents(world.registry());
@@ -145,11 +148,19 @@ TEST_F(Adverts, ShownAdvertSilencesTheGameUntilItsCloseButtonIsTapped) {
     EXPECT_EQ(world.audibleVolume(), 0.0f);
     EXPECT_EQ(log.count("OnAdLoaded event received."), 1u); // opening
 
+    // The game's own widgets under it get no pointer while it is open.
+    UiSystem& ui = *world.system<UiSystem>();
+    const Vec2 underClose{1190, 720 - 50};
+    EXPECT_TRUE(ui.covered());
+    EXPECT_EQ(ui.raycast(underClose), nullptr);
+
     tapClose(); // before the button shows: nothing there
     EXPECT_NE(fullScreen(), nullptr);
     run(kCloseDelay);
     tapClose();
     EXPECT_EQ(fullScreen(), nullptr);
+    EXPECT_FALSE(ui.covered());
+    EXPECT_NE(ui.raycast(underClose), nullptr);
     EXPECT_FALSE(world.soundHeld());
     EXPECT_EQ(world.audibleVolume(), 0.8f);
     EXPECT_EQ(log.count("OnAdLoaded event received."), 2u); // closed
