@@ -1,6 +1,6 @@
 #include "common.glsl"
 #include "screen_pass.glsl"
-uniform mat4 uInverseViewProjection; // of the camera's rotation only
+in vec3 vRay; // towards this pixel, from sky.vert
 uniform vec3 uTopColor;
 uniform vec3 uHorizonColor;
 uniform vec3 uGroundColor;
@@ -21,10 +21,14 @@ uniform vec2 uResolution;
 
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float hash3(vec3 p) { return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453); }
+// Value noise from a baked lattice of random values (uNoise, one per texel, repeating): one
+// bilinear fetch at the smoothed position gives what four hashes and their blend would.
+uniform sampler2D uNoise;
+uniform float uNoiseSize; // texels across
 float noise(vec2 p) {
     vec2 i = floor(p), f = fract(p);
     f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+    return texture(uNoise, (i + f + 0.5) / uNoiseSize).r;
 }
 float clouds(vec2 p) {
     float total = 0.0, amplitude = 0.5;
@@ -37,9 +41,7 @@ float clouds(vec2 p) {
 }
 
 void main() {
-    vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-    vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+    vec3 dir = normalize(vRay);
     float h = dir.y;
     vec3 colour = h >= 0.0 ? mix(uHorizonColor, uTopColor, pow(h, 0.55)) : mix(uHorizonColor, uGroundColor, clamp(pow(-h, 0.35) * 1.3, 0.0, 1.0));
     colour = mix(colour, uHorizonColor, uHaze * exp(-abs(h) * 7.0));
@@ -54,9 +56,11 @@ void main() {
     }
 
     float towardsSun = dot(dir, uToSun);
-    float angle = acos(clamp(towardsSun, -1.0, 1.0));
+    // The angle from the sun, near enough where the disc is (small angles), and growing beyond.
+    float angle = sqrt(max(2.0 * (1.0 - towardsSun), 0.0));
     float disc = uSunSize > 0.0 ? 1.0 - smoothstep(uSunSize * 0.8, uSunSize, angle) : 0.0;
-    float glow = uSunGlow * (0.5 * pow(max(towardsSun, 0.0), 48.0) + 0.25 * pow(max(towardsSun, 0.0), 6.0));
+    float t = max(towardsSun, 0.0), t2 = t * t, t6 = t2 * t2 * t2, t12 = t6 * t6, t48 = t12 * t12 * t12 * t12;
+    float glow = uSunGlow * (0.5 * t48 + 0.25 * t6);
     float aboveGround = smoothstep(-0.02, 0.01, h);
     colour += uSunColor * (disc * 1.5 + glow) * aboveGround * (1.0 - cloud * 0.9);
 

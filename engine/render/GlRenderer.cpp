@@ -22,6 +22,8 @@ namespace {
 constexpr int shaderLightLimit = 8;
 constexpr GLint mainTextureUnit = 0;
 constexpr GLint shadowTextureUnit = 1;
+constexpr GLint skyNoiseUnit = 2;
+constexpr int skyNoiseSize = 256;
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -85,6 +87,7 @@ void GlRenderer::SkyUniforms::find(const GlProgram& p) {
     exposure = p.uniform("uExposure");
     time = p.uniform("uTime");
     resolution = p.uniform("uResolution");
+    noiseSize = p.uniform("uNoiseSize");
 }
 
 void GlRenderer::ParticleUniforms::find(const GlProgram& p) {
@@ -107,6 +110,27 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &particleVertices_);
     glDeleteBuffers(1, &particleIndices_);
     glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteTextures(1, &skyNoise_);
+}
+
+void GlRenderer::makeSkyNoise() {
+    // A small integer hash per lattice point: the same values on every machine.
+    std::vector<float> values(size_t(skyNoiseSize) * skyNoiseSize);
+    for (size_t i = 0; i < values.size(); ++i) {
+        uint32_t h = uint32_t(i) * 747796405u + 2891336453u;
+        h = ((h >> ((h >> 28u) + 4u)) ^ h) * 277803737u;
+        h = (h >> 22u) ^ h;
+        values[i] = float(h >> 8) / float(1u << 24);
+    }
+    glGenTextures(1, &skyNoise_);
+    glBindTexture(GL_TEXTURE_2D, skyNoise_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R16F, skyNoiseSize, skyNoiseSize, 0, GL_RED, GL_FLOAT, values.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 bool GlRenderer::build(std::string& error) {
@@ -127,7 +151,9 @@ bool GlRenderer::build(std::string& error) {
     }
     particle_.setSampler("uMainTexture", mainTextureUnit);
     copy_.setSampler("uSource", 0);
+    sky_.setSampler("uNoise", skyNoiseUnit);
     glUseProgram(0);
+    makeSkyNoise();
 
     screen_ = std::make_unique<GlScreenPass>();
     glGenVertexArrays(1, &particleVertexArray_);
@@ -328,7 +354,10 @@ void GlRenderer::drawSky(const CameraView& view, const SceneInputs& scene, int w
     setUniform(u.exposure, sky.exposure);
     setUniform(u.time, scene.time);
     setUniform(u.resolution, Vec2(width, height));
+    setUniform(u.noiseSize, float(skyNoiseSize));
+    GlScreenPass::bindTexture(skyNoiseUnit, skyNoise_);
     screen_->draw();
+    GlScreenPass::bindTexture(skyNoiseUnit, 0);
     glDepthMask(GL_TRUE);
 }
 

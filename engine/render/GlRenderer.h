@@ -103,6 +103,7 @@ private:
     struct SkyUniforms {
         GLint inverseViewProjection, topColor, horizonColor, groundColor, sunColor, cloudColor;
         GLint toSun, sunSize, sunGlow, cloudCover, cloudSpeed, cloudScale, stars, snow, haze, exposure, time, resolution;
+        GLint noiseSize;
         void find(const GlProgram& program);
     };
     struct ParticleUniforms {
@@ -119,6 +120,7 @@ private:
     explicit GlRenderer(const std::string& shaderFolder)
         : shaders_(shaderFolder, epoxy_is_desktop_gl() ? ShaderSources::desktopVersion : "#version 300 es") {}
     bool build(std::string& error);
+    void makeSkyNoise();
     void drawShadowMap(const CameraView& view, FrameStats& stats);
     void drawSky(const CameraView& view, const SceneInputs& scene, int width, int height);
     void prepareSurfaces(const CameraView& view, const SceneInputs& scene);
@@ -173,6 +175,7 @@ private:
     std::shared_ptr<Material> skySource_;
     uint64_t skyRevision_ = 0;
     SkyConstants skyConstants_;
+    GLuint skyNoise_ = 0; // the sky's random lattice, made once
     PassClock clock_;
     PassTimes times_;
 };
