@@ -44,36 +44,62 @@ void UiDrawList::addRect(const UiLayout& layout, const ScreenRect& r, Vec2 uvMin
             uvMin, uvMax, color, std::move(texture));
 }
 
-std::vector<std::string> wrapText(const std::string& text, Font& font, int pixelSize, float maxWidth) {
-    std::vector<std::string> lines;
+namespace {
+
+// The width of text[begin, end) in the atlas's pixels: the advances add up.
+float spanWidth(const std::string& text, size_t begin, size_t end, const GlyphAtlas& atlas) {
+    float width = 0;
+    for (size_t i = begin; i < end;) width += atlas.advance(nextCodePoint(text, i));
+    return width;
+}
+
+} // namespace
+
+void wrapLines(const std::string& text, const GlyphAtlas& atlas, float maxWidth, std::vector<TextSpan>& lines) {
+    lines.clear();
+    const float space = atlas.advance(' ');
     size_t start = 0;
     for (;;) {
-        size_t end = text.find('\n', start);
-        std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (maxWidth <= 0 || font.lineWidth(paragraph, pixelSize) <= maxWidth) {
-            lines.push_back(paragraph);
+        const size_t found = text.find('\n', start);
+        const size_t end = found == std::string::npos ? text.size() : found;
+        if (maxWidth <= 0 || spanWidth(text, start, end, atlas) <= maxWidth) {
+            lines.push_back({start, end});
         } else {
-            // Greedy: add words while they fit; a word longer than the line stands alone.
-            std::string line;
-            size_t pos = 0;
-            while (pos <= paragraph.size()) {
-                size_t space = paragraph.find(' ', pos);
-                std::string word = paragraph.substr(pos, space == std::string::npos ? std::string::npos : space - pos);
-                std::string candidate = line.empty() ? word : line + " " + word;
-                if (!line.empty() && font.lineWidth(candidate, pixelSize) > maxWidth) {
+            // Greedy: add words while they fit; a word longer than the line stands alone. A line
+            // that is still empty takes the next word without the space before it.
+            TextSpan line{start, start};
+            float lineWidth = 0;
+            for (size_t pos = start;;) {
+                const size_t gap = text.find(' ', pos);
+                const size_t wordEnd = gap == std::string::npos || gap > end ? end : gap;
+                const float wordWidth = spanWidth(text, pos, wordEnd, atlas);
+                const bool empty = line.end == line.begin;
+                if (!empty && lineWidth + space + wordWidth > maxWidth) {
                     lines.push_back(line);
-                    line = word;
+                    line = {pos, wordEnd};
+                    lineWidth = wordWidth;
+                } else if (empty) {
+                    line = {pos, wordEnd};
+                    lineWidth = wordWidth;
                 } else {
-                    line = candidate;
+                    line.end = wordEnd;
+                    lineWidth += space + wordWidth;
                 }
-                if (space == std::string::npos) break;
-                pos = space + 1;
+                if (wordEnd == end) break;
+                pos = wordEnd + 1;
             }
             lines.push_back(line);
         }
-        if (end == std::string::npos) break;
-        start = end + 1;
+        if (found == std::string::npos) break;
+        start = found + 1;
     }
+}
+
+std::vector<std::string> wrapText(const std::string& text, Font& font, int pixelSize, float maxWidth) {
+    std::vector<TextSpan> spans;
+    wrapLines(text, font.atlas(pixelSize), maxWidth, spans);
+    std::vector<std::string> lines;
+    for (const TextSpan& span : spans) lines.push_back(text.substr(span.begin, span.end - span.begin));
     return lines;
 }
 
@@ -82,23 +108,24 @@ void UiDrawList::addText(const UiLayout& layout, const ScreenRect& box, const st
     if (text.empty()) return;
     const GlyphAtlas& atlas = font.atlas(pixelSize);
     if (atlas.glyphs.empty()) return;
-    auto lines = wrapText(text, font, pixelSize, wrap ? box.width + 0.5f : 0);
+    wrapLines(text, atlas, wrap ? box.width + 0.5f : 0, lines_);
     const int column = static_cast<int>(alignment) % 3;
     const int row = static_cast<int>(alignment) / 3;
     const float lineHeight = atlas.lineHeight();
-    const float blockHeight = lineHeight * lines.size();
+    const float blockHeight = lineHeight * lines_.size();
     float top = box.y + box.height;
     if (row == 1) top = box.y + (box.height + blockHeight) / 2;
     if (row == 2) top = box.y + blockHeight;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        float width = font.lineWidth(lines[i], pixelSize);
+    for (size_t line = 0; line < lines_.size(); ++line) {
+        const TextSpan span = lines_[line];
+        const float width = spanWidth(text, span.begin, span.end, atlas);
         float x = box.x;
         if (column == 1) x = box.x + (box.width - width) / 2;
         if (column == 2) x = box.x + box.width - width;
         x = std::round(x);
-        float baseline = std::round(top - atlas.ascent - lineHeight * i);
-        for (uint32_t cp : decodeUtf8(lines[i])) {
-            const GlyphAtlas::Glyph& g = atlas.glyph(cp);
+        const float baseline = std::round(top - atlas.ascent - lineHeight * line);
+        for (size_t i = span.begin; i < span.end;) {
+            const GlyphAtlas::Glyph& g = atlas.glyph(nextCodePoint(text, i));
             if (g.x1 > g.x0)
                 addRect(layout, {x + g.x0, baseline - g.y1, g.x1 - g.x0, g.y1 - g.y0}, {g.u0, g.v0}, {g.u1, g.v1}, color,
                         atlas.texture);

@@ -9,6 +9,13 @@
 namespace engine {
 
 class Font;
+struct GlyphAtlas;
+
+// A line of a text: the characters [begin, end).
+struct TextSpan {
+    size_t begin = 0;
+    size_t end = 0;
+};
 
 struct UiVertex {
     Vec2 position; // screen pixels, bottom-left origin
@@ -47,9 +54,14 @@ public:
 private:
     std::vector<UiVertex> vertices_;
     std::vector<UiDrawCommand> commands_;
+    std::vector<TextSpan> lines_; // addText's wrapped lines, kept for the next label
 };
 
 // Lines of `text` at a pixel size, wrapped to maxWidth (<= 0: no wrapping).
 std::vector<std::string> wrapText(const std::string& text, Font& font, int pixelSize, float maxWidth);
+
+// The same lines as wrapText, as spans of `text` in a list the caller keeps, so a warm frame
+// measures and lays out its labels without allocating.
+void wrapLines(const std::string& text, const GlyphAtlas& atlas, float maxWidth, std::vector<TextSpan>& lines);
 
 } // namespace engine

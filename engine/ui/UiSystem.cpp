@@ -23,16 +23,25 @@ namespace {
 bool live(const Component& c) { return !c.isDestroyed() && c.enabled() && c.gameObject().activeInHierarchy(); }
 
 // Objects under a canvas in drawing order (parents before children, earlier siblings first),
-// skipping inactive ones and nested canvases, which draw as canvases of their own.
-void walk(GameObject& object, bool isRoot, const std::function<void(GameObject&)>& visit) {
+// skipping inactive ones and nested canvases, which draw as canvases of their own. Runs every
+// frame: no copies, no allocation.
+template <class Visit>
+void walk(GameObject& object, bool isRoot, Visit& visit) {
     if (!object.activeInHierarchy() || object.isDestroyed()) return;
     if (!isRoot) {
         auto* nested = object.getComponent<Canvas>();
         if (nested && nested->enabled()) return;
     }
     visit(object);
-    auto children = object.children();
-    for (GameObject* child : children) walk(*child, false, visit);
+    const auto& children = object.children();
+    for (size_t i = 0; i < children.size(); ++i) walk(*children[i], false, visit);
+}
+
+// Calls `f` for each live component of type T on the object, in order.
+template <class T, class F>
+void forEachLive(const GameObject& object, F&& f) {
+    for (const auto& c : object.components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t && live(*t)) f(*t);
 }
 
 std::vector<std::shared_ptr<Component>> handlersOn(const GameObject& object) {
@@ -87,24 +96,27 @@ void UiSystem::addCanvas(Canvas& canvas) {
 
 void UiSystem::removeCanvas(Canvas& canvas) { std::erase(canvases_, &canvas); }
 
-std::vector<Canvas*> UiSystem::sortedCanvases() const {
-    std::vector<Canvas*> out;
-    for (Canvas* c : canvases_)
-        if (live(*c)) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
+const std::vector<Canvas*>& UiSystem::sortedCanvases() const {
+    // Kept between frames; an insertion sort keeps equal orders as added, without a buffer.
+    sorted_.clear();
+    for (Canvas* c : canvases_) {
+        if (!live(*c)) continue;
+        sorted_.push_back(c);
+        for (size_t i = sorted_.size() - 1; i > 0 && sorted_[i - 1]->sortingOrder > c->sortingOrder; --i)
+            std::swap(sorted_[i - 1], sorted_[i]);
+    }
+    return sorted_;
 }
 
 UiSystem::OrderedGraphics UiSystem::graphicsInOrder() const {
     OrderedGraphics out;
-    for (Canvas* canvas : sortedCanvases())
-        walk(canvas->gameObject(), true, [&](GameObject& o) {
-            // The last modal panel in drawing order is the topmost: what drew before it is behind.
-            auto* modal = o.getComponent<ModalPanel>();
-            if (modal && live(*modal)) out.firstReachable = out.graphics.size();
-            for (Graphic* g : o.getComponents<Graphic>())
-                if (live(*g)) out.graphics.push_back(g);
-        });
+    auto visit = [&](GameObject& o) {
+        // The last modal panel in drawing order is the topmost: what drew before it is behind.
+        auto* modal = o.getComponent<ModalPanel>();
+        if (modal && live(*modal)) out.firstReachable = out.graphics.size();
+        forEachLive<Graphic>(o, [&](Graphic& g) { out.graphics.push_back(&g); });
+    };
+    for (Canvas* canvas : sortedCanvases()) walk(canvas->gameObject(), true, visit);
     return out;
 }
 
@@ -192,17 +204,18 @@ void UiSystem::beginGui(World& world) { gui_.beginFrame(world, screenSize()); }
 void UiSystem::drawCanvases() {
     drawList_.clear();
     Vec2 screen = screenSize();
-    for (Canvas* canvas : sortedCanvases())
-        walk(canvas->gameObject(), true, [&](GameObject& o) {
-            for (Selectable* s : o.getComponents<Selectable>())
-                if (live(*s)) world_.safeCall(*s, "refresh", [&] { s->refresh(); });
-            auto graphics = o.getComponents<Graphic>();
-            if (graphics.empty()) return;
-            auto layout = layoutFor(o, screen);
-            if (!layout) return;
-            for (Graphic* g : graphics)
-                if (live(*g) && g->shown()) world_.safeCall(*g, "draw", [&] { g->draw(drawList_, *layout); });
+    auto visit = [&](GameObject& o) {
+        bool drawsSomething = false;
+        forEachLive<Selectable>(o, [&](Selectable& s) { world_.safeCall(s, "refresh", [&] { s.refresh(); }); });
+        forEachLive<Graphic>(o, [&](Graphic&) { drawsSomething = true; });
+        if (!drawsSomething) return;
+        auto layout = layoutFor(o, screen);
+        if (!layout) return;
+        forEachLive<Graphic>(o, [&](Graphic& g) {
+            if (g.shown()) world_.safeCall(g, "draw", [&] { g.draw(drawList_, *layout); });
         });
+    };
+    for (Canvas* canvas : sortedCanvases()) walk(canvas->gameObject(), true, visit);
 }
 
 void UiSystem::gui(World&) {
@@ -210,7 +223,8 @@ void UiSystem::gui(World&) {
     if (!surface_ || !surface_->hasContext()) return;
     surface_->bindFrameTarget();
     if (!renderer_) renderer_ = std::make_unique<UiRenderer>();
-    renderer_->draw({&drawList_, &gui_.drawList()}, screenSize());
+    if (drawnLists_.empty()) drawnLists_ = {&drawList_, &gui_.drawList()};
+    renderer_->draw(drawnLists_, screenSize());
 }
 
 void UiSystem::sceneLoaded(World&) {

@@ -85,7 +85,7 @@ private:
         std::weak_ptr<GameObject> handler;
         Vec2 pressPosition{0, 0};
     };
-    std::vector<Canvas*> sortedCanvases() const;
+    const std::vector<Canvas*>& sortedCanvases() const;
     struct OrderedGraphics {
         std::vector<Graphic*> graphics; // drawing order, the topmost last
         size_t firstReachable = 0;      // where the topmost modal panel starts: pointers reach no earlier one
@@ -99,6 +99,8 @@ private:
     std::unique_ptr<UiSurface> surface_;
     std::unique_ptr<UiRenderer> renderer_;
     std::vector<Canvas*> canvases_;
+    mutable std::vector<Canvas*> sorted_;          // sortedCanvases' list, kept between frames
+    std::vector<const UiDrawList*> drawnLists_;    // the canvas list, then the immediate-mode one
     std::map<int, Press> presses_;
     UiDrawList drawList_;
     Gui gui_;
