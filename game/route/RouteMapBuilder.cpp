@@ -1,15 +1,14 @@
 #include "game/route/RouteMapBuilder.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/geometry/MeshData.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
-#include "engine/core/Log.h"
-#include "engine/core/Registry.h"
-#include "engine/physics/Rigidbody.h"
 #include "game/guidance/GoalMarker.h"
 #include "game/map/MapObjects.h"
+#include "game/map/MeshBuilder.h"
 #include "game/map/TerrainCache.h"
 #include "game/route/RouteMapGeometry.h"
 #include "game/route/props/GateOpener.h"
@@ -17,6 +16,7 @@
 #include "game/route/props/RainSwitch.h"
 #include "game/route/props/RainWeather.h"
 
+#include <algorithm>
 #include <string>
 
 namespace game {
@@ -100,7 +100,7 @@ void RouteMapBuilder::awake() {
     seaMaterial->setFloat("_Glossiness", 0.8f);
     show(water, map::roadMarkMesh(), seaMaterial, false);
 
-    buildLevels(network);
+    buildLevels(network, terrain);
     wetRoadsInRain();
 }
 
@@ -113,7 +113,7 @@ void RouteMapBuilder::wetRoadsInRain() {
     for (const auto& road : snowRoads) weather->roads.push_back(road);
 }
 
-void RouteMapBuilder::buildLevels(const rm::RouteNetwork& network) {
+void RouteMapBuilder::buildLevels(const rm::RouteNetwork& network, const map::Terrain& terrain) {
     auto pickMark = map::flatMaterial({0.2f, 0.9f, 0.35f, 0.4f});
     auto dropMark = map::flatMaterial({1.0f, 0.55f, 0.1f, 0.4f});
     auto mark = map::roadMarkMesh();
@@ -152,7 +152,7 @@ void RouteMapBuilder::buildLevels(const rm::RouteNetwork& network) {
         stop("DropOff", kDropOffTag, plan.dropOff, dropMark, {0.85f, 0.2f, 0.15f, 1}, {1.0f, 0.55f, 0.1f, 1});
 
         engine::GameObject* props = world().createObject("Props", &root);
-        if (props) buildProps(*props, rm::levelRoutes()[i].props, plan.route);
+        if (props) buildProps(*props, rm::levelRoutes()[i].props, plan.route, terrain);
 
         if (i < luggage.size()) {
             if (engine::GameObject* crate = luggage[i].get()) {
@@ -216,14 +216,15 @@ std::shared_ptr<engine::MeshData> markerMesh() {
 
 } // namespace
 
-void RouteMapBuilder::buildProps(engine::GameObject& root, const rm::LevelProps& props, const std::vector<rm::CurvePoint>& way) {
+void RouteMapBuilder::buildProps(engine::GameObject& root, const rm::LevelProps& props, const std::vector<rm::CurvePoint>& way,
+                                 const map::Terrain& terrain) {
     for (const auto& gate : props.gates) placeGate(root, gate, way);
 
     rainSwitch<activraain>(world(), root, "RainOn", way, props.rainOn, rain);
     if (props.rainOff >= 0) rainSwitch<falserain>(world(), root, "RainOff", way, props.rainOff, rain);
 
-    placeHazard(root, "Water", props.water, props.waterSide, way, true);
-    placeHazard(root, "Gully", props.loss, props.lossSide, way, false);
+    placeHazard(root, "Water", props.water, props.waterSide, way, terrain, true);
+    placeHazard(root, "Gully", props.loss, props.lossSide, way, terrain, false);
 }
 
 void RouteMapBuilder::placeGate(engine::GameObject& props, const rm::GatePlace& gate, const std::vector<rm::CurvePoint>& way) {
@@ -249,14 +250,34 @@ void RouteMapBuilder::placeGate(engine::GameObject& props, const rm::GatePlace& 
 }
 
 void RouteMapBuilder::placeHazard(engine::GameObject& props, const char* name, float at, float side,
-                                  const std::vector<rm::CurvePoint>& way, bool water) {
+                                  const std::vector<rm::CurvePoint>& way, const map::Terrain& terrain, bool water) {
     using M = rm::PropMeasures;
     const float offset = side * (M::hazardFrom + M::hazardWidth / 2);
     engine::GameObject* zone = placed(world(), props, name, way, at, offset);
     if (!zone) return;
-    // Water stands a little below the road; the gully's floor lies deeper.
-    const float surface = water ? -0.25f : -0.05f;
-    triggerBox(*zone, {0, surface + (water ? 1.5f : 3.5f), 0}, {M::hazardWidth, water ? 3.5f : 8.0f, M::hazardLength});
+    // The surface follows the ground a hand's breadth above it (a flooded meadow, a muddy
+    // gully floor); the volume reaches from below the lowest ground to well over a bus's roof.
+    engine::Transform& frame = zone->transform();
+    auto groundAt = [&](float x, float z) {
+        const Vec3 p = frame.transformPoint({x, 0, z});
+        return terrain.heightAt(p.x, p.z) - frame.position().y;
+    };
+    constexpr int kCells = 8;
+    map::MeshBuilder surface;
+    float lowest = 1e9f, highest = -1e9f;
+    for (int i = 0; i < kCells; ++i)
+        for (int j = 0; j < kCells; ++j) {
+            auto corner = [&](int u, int v) {
+                const float x = (float(u) / kCells - 0.5f) * M::hazardWidth, z = (float(v) / kCells - 0.5f) * M::hazardLength;
+                const float y = groundAt(x, z);
+                lowest = std::min(lowest, y);
+                highest = std::max(highest, y);
+                return Vec3{x, y + 0.08f, z};
+            };
+            surface.quad(corner(i, j), corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1), Color::white(), {0, 1, 0});
+        }
+    const float bottom = lowest - 1, top = highest + 7;
+    triggerBox(*zone, {0, (bottom + top) / 2, 0}, {M::hazardWidth, top - bottom, M::hazardLength});
     if (water) {
         attach<watertrigger>(*zone, [&](watertrigger& w) { w.endgame = endgame; });
     } else {
@@ -265,24 +286,22 @@ void RouteMapBuilder::placeHazard(engine::GameObject& props, const char* name, f
             d.Steer = steer;
         });
     }
-    if (!hazardLooks_.sheet) {
-        hazardLooks_.sheet = map::roadMarkMesh();
+    if (!hazardLooks_.water) {
         hazardLooks_.water = map::flatMaterial({0.14f, 0.38f, 0.55f, 0.85f});
         hazardLooks_.water->setFloat("_Glossiness", 0.85f);
         hazardLooks_.gully = map::flatMaterial({0.16f, 0.12f, 0.09f, 1});
         hazardLooks_.gully->setFloat("_Glossiness", 0.05f);
         hazardLooks_.marker = markerMesh();
     }
-    engine::GameObject& sheet = *world().createObject("Surface", zone);
-    sheet.transform().setLocalPosition({0, surface, 0});
-    sheet.transform().setLocalScale({M::hazardWidth, 1, M::hazardLength});
-    show(sheet, hazardLooks_.sheet, water ? hazardLooks_.water : hazardLooks_.gully, false);
+    show(*world().createObject("Surface", zone), surface.finish(), water ? hazardLooks_.water : hazardLooks_.gully, false);
     if (water) return;
     // Red and white posts along the gully's road side warn the driver.
     const float postSide = -side * M::hazardWidth / 2;
     for (int k = 0; k < 5; ++k) {
         engine::GameObject& post = *world().createObject("Marker", zone);
-        post.transform().setLocalPosition({postSide, 0, -M::hazardLength / 2 + 2 + k * (M::hazardLength - 4) / 4});
+        const float along = -M::hazardLength / 2 + 2 + k * (M::hazardLength - 4) / 4;
+        const Vec3 foot = frame.transformPoint({postSide, 0, along});
+        post.transform().setLocalPosition({postSide, terrain.heightAt(foot.x, foot.z) - frame.position().y, along});
         show(post, hazardLooks_.marker, painted_);
     }
 }

@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "game/map/MapTerrain.h"
 #include "game/route/RouteMapGeometry.h"
 
 #include <memory>
@@ -46,16 +47,18 @@ public:
     static void registerClass(engine::Registry& registry);
 
 private:
-    void buildLevels(const route_map::RouteNetwork& network);
-    void buildProps(engine::GameObject& root, const route_map::LevelProps& props, const std::vector<route_map::CurvePoint>& way);
+    void buildLevels(const route_map::RouteNetwork& network, const map::Terrain& terrain);
+    void buildProps(engine::GameObject& root, const route_map::LevelProps& props, const std::vector<route_map::CurvePoint>& way,
+                    const map::Terrain& terrain);
     void placeGate(engine::GameObject& props, const route_map::GatePlace& gate, const std::vector<route_map::CurvePoint>& way);
     void placeHazard(engine::GameObject& props, const char* name, float at, float side, const std::vector<route_map::CurvePoint>& way,
+                     const map::Terrain& terrain,
                      bool water);
     void wetRoadsInRain();
     std::shared_ptr<engine::Material> painted_;
     std::shared_ptr<engine::Material> roadPaint_; // the roads' own, so rain can wet them alone
     struct HazardLooks {
-        std::shared_ptr<engine::MeshData> sheet, marker;
+        std::shared_ptr<engine::MeshData> marker;
         std::shared_ptr<engine::Material> water, gully;
     } hazardLooks_;
 };
