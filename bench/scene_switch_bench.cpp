@@ -1,7 +1,8 @@
 // The scene switch a player waits through between the level menu and the route: "Level Selection"
 // loaded and run, then "truckgame 1" loaded and its first frame run (the advert delay is the
 // menu's own and not in here). The first switch of the process builds the route map; later ones
-// may reuse what an earlier load made. Drawn offscreen when there is a display, else headless.
+// may reuse what an earlier load made, or what the menu started building while it was shown.
+// Drawn offscreen when there is a display, else headless.
 #include "app/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -41,7 +42,9 @@ void SceneSwitchLevelMenuToRoute(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         world->loadSceneNow(game::scene_names::kLevelMenu);
-        world->runFrames(2);
+        // The menu's loading screen shows for 3 s after a level is picked (the player's own time
+        // choosing comes on top).
+        world->runFrames(3 * 60);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         world->loadSceneNow(game::scene_names::kRoutePlay);

@@ -32,6 +32,7 @@
 #include "game/route/GamePlay.h"
 #include "game/route/RouteButtons.h"
 #include "game/route/Pause.h"
+#include "game/route/RouteGroundWarmup.h"
 #include "game/route/RouteMapBuilder.h"
 #include "game/route/TimerUp.h"
 #include "game/route/changecontrol.h"
@@ -67,6 +68,7 @@ void registerGameComponents(engine::Registry& registry) {
     RouteButtons::registerClass(registry);
     changecontrol::registerClass(registry);
     RouteMapBuilder::registerClass(registry);
+    RouteGroundWarmup::registerClass(registry);
     CargoMapBuilder::registerClass(registry);
     guidance::registerGuidanceComponents(registry);
     Truckselect::registerClass(registry);

@@ -1,9 +1,12 @@
 #include "game/map/TerrainCache.h"
 
 #include <cstring>
+#include <future>
 #include <map>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace game::map {
 
@@ -38,8 +41,9 @@ static_assert(sizeof(RoadBumps) == 16, "RoadBumps changed: add the new field to 
 static_assert(sizeof(TerrainShape) == 72, "TerrainShape changed: add the new field to mapDataKey");
 static_assert(sizeof(WoodsShape) == 16, "WoodsShape changed: add the new field to mapDataKey");
 static_assert(sizeof(Village) == 12, "Village changed: add the new field to mapDataKey");
-static_assert(sizeof(RoadData) == 96, "RoadData changed: add the new field to mapDataKey");
-static_assert(sizeof(MapData) == 144, "MapData changed: add the new field to mapDataKey");
+// These two hold vectors, whose size follows the pointer's: the browser build's are 4 bytes.
+static_assert(sizeof(void*) != 8 || sizeof(RoadData) == 96, "RoadData changed: add the new field to mapDataKey");
+static_assert(sizeof(void*) != 8 || sizeof(MapData) == 144, "MapData changed: add the new field to mapDataKey");
 
 void addTerrainShape(KeyHasher& key, const TerrainShape& t) {
     for (float v : {t.seaLevel, t.verge, t.embankment, t.reach, t.coarseCell, t.hillHeight, t.hillBase, t.hillsFrom,
@@ -84,8 +88,9 @@ uint64_t mapDataKey(const MapData& data) {
 }
 
 Terrain cachedTerrain(const RoadNetwork& network) {
-    // Process-wide on purpose: it outlives scene loads. Loads run on the main thread; the lock
-    // keeps a ground built ahead on another thread safe too.
+    // Process-wide on purpose: it outlives scene loads. The lock is held while a ground is built,
+    // so a load that comes while the worker builds the same map waits for it instead of building
+    // it twice.
     static std::mutex guard;
     static std::map<uint64_t, Terrain> built;
     const uint64_t key = mapDataKey(network.data());
@@ -93,6 +98,23 @@ Terrain cachedTerrain(const RoadNetwork& network) {
     auto found = built.find(key);
     if (found == built.end()) found = built.emplace(key, buildTerrain(network)).first;
     return found->second;
+}
+
+void buildTerrainAhead(std::function<std::unique_ptr<RoadNetwork>()> makeNetwork) {
+    // Kept until the process ends, whose exit then waits for a build under way rather than
+    // tearing the cache down beneath it.
+    static std::mutex guard;
+    static std::vector<std::future<void>> builds;
+    std::lock_guard<std::mutex> lock(guard);
+    std::erase_if(builds, [](const std::future<void>& b) { return b.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    try {
+        builds.push_back(std::async(std::launch::async, [make = std::move(makeNetwork)] {
+            const std::unique_ptr<RoadNetwork> network = make();
+            if (network) cachedTerrain(*network);
+        }));
+    } catch (const std::system_error&) {
+        // No threads here: the scene load builds the ground.
+    }
 }
 
 } // namespace game::map

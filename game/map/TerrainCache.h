@@ -2,6 +2,8 @@
 #include "game/map/MapTerrain.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 namespace game::map {
 
@@ -10,6 +12,11 @@ namespace game::map {
 // once per process for each map and handed out again on later loads. The heightfield is shared
 // between the loads: nothing changes it after it is built.
 Terrain cachedTerrain(const RoadNetwork& network);
+
+// Builds the ground of the map `makeNetwork()` gives on a worker thread, so a later
+// cachedTerrain() of that map finds it ready, or waits for the rest of it. Where threads cannot
+// start (the browser build) nothing happens and the load builds it as before.
+void buildTerrainAhead(std::function<std::unique_ptr<RoadNetwork>()> makeNetwork);
 
 // A fingerprint of everything in the map data: any change to a road, the ground's shape, the woods
 // or the villages gives another key, so the cache never hands out the ground of other data.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
+#include <thread>
 
 using namespace game;
 using namespace game::map;
@@ -74,6 +76,27 @@ TEST(TerrainCache, ChangedDataGetsItsOwnGround) {
     EXPECT_NE(original.heights.get(), changed.heights.get());
     EXPECT_TRUE(sameHeights(changed, buildTerrain(RoadNetwork(hillier))));
     EXPECT_FALSE(sameHeights(changed, original));
+}
+
+// The level menu starts the build on a worker; the load then finds that ground.
+TEST(TerrainCache, BuiltAheadOnAWorker) {
+    static const MapData data = [] {
+        MapData d = smallCopy(route_map::routeMap());
+        d.terrain.hillSeed += 100; // a map no other test built
+        return d;
+    }();
+    std::promise<std::thread::id> builtOn;
+    auto built = builtOn.get_future();
+    buildTerrainAhead([&builtOn] {
+        builtOn.set_value(std::this_thread::get_id());
+        return std::make_unique<RoadNetwork>(data);
+    });
+    ASSERT_EQ(built.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_NE(built.get(), std::this_thread::get_id());
+    const RoadNetwork network(data);
+    const Terrain ground = cachedTerrain(network);
+    EXPECT_EQ(ground.heights.get(), cachedTerrain(network).heights.get());
+    EXPECT_TRUE(sameHeights(ground, buildTerrain(network)));
 }
 
 } // namespace

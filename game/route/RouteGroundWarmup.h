@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/core/Component.h"
+
+namespace engine {
+class Registry;
+}
+
+namespace game {
+
+// In the level menu: starts building the route map's ground on a worker thread while the player
+// picks a level and the loading screen shows, so "truckgame 1" starts without building it.
+class RouteGroundWarmup : public engine::Component {
+public:
+    void start() override;
+    static void registerClass(engine::Registry& registry);
+};
+
+} // namespace game
