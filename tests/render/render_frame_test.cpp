@@ -413,6 +413,27 @@ TEST_F(RenderFrame, AnEffectOnACameraStaysInsideItsViewport) {
     expectNear(at(width / 2 - 3, height / 2 - 3), {255, 255, 255}, "just outside the inset");
 }
 
+TEST_F(RenderFrame, PassTimesAreKeptOnlyWhileTimingIsOn) {
+    shape("plane", {0, 0, 0}, {10, 1, 10}, lit(Color::white()));
+    shape("cube", {0, 1, 0}, {1, 1, 1}, lit(Color::white()));
+    light(LightType::Directional, {0, 5, 0}, {50, 30, 0}).shadows = true;
+    camera->gameObject().addComponent<Bloom>();
+    world.setQualityLevel(5);
+    draw();
+    const PassTimes off = system->passTimes();
+    EXPECT_EQ(off.shadow + off.opaque + off.sky + off.transparent + off.effects + off.ui, 0.0);
+
+    system->setPassTiming(true);
+    draw();
+    const PassTimes on = system->passTimes();
+    EXPECT_GT(on.shadow, 0.0);
+    EXPECT_GT(on.opaque, 0.0);
+    EXPECT_GT(on.sky, 0.0);
+    EXPECT_GT(on.effects, 0.0);
+    EXPECT_GT(on.ui, 0.0);
+    system->setPassTiming(false);
+}
+
 TEST_F(RenderFrame, CamerasDrawInDepthOrderIntoTheirViewports) {
     GameObject& mirrorObject = world.createObject("Mirror");
     Camera& mirror = mirrorObject.addComponent<Camera>();
