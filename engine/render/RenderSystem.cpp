@@ -349,7 +349,14 @@ void RenderSystem::fillView(Camera& camera, const std::vector<size_t>& visible, 
     }
 }
 
+void RenderSystem::setPassTiming(bool on) {
+    if (renderer_) renderer_->setPassTiming(on);
+}
+
+PassTimes RenderSystem::passTimes() const { return renderer_ ? renderer_->passTimes() : PassTimes{}; }
+
 void RenderSystem::endFrame(World&) {
+    if (renderer_) renderer_->endGui();
     if (!renderer_ || !window_ || config_.offscreen) return;
     int width = 0, height = 0;
     window_->drawableSize(width, height);

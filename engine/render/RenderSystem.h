@@ -2,6 +2,7 @@
 #include "engine/EngineSetup.h"
 #include "engine/core/System.h"
 #include "engine/render/Environment.h"
+#include "engine/render/PassTimes.h"
 #include "engine/render/Quality.h"
 
 #include <cstdint>
@@ -60,6 +61,10 @@ public:
     QualitySettings quality() const;
     // The finished frame (3D and UI) as RGBA rows from the top; false without a context.
     bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
+    // Benchmarks: per-pass times of the latest frame (all zero while off or without a context).
+    // Timing waits for each pass to finish, so it slows the frame.
+    void setPassTiming(bool on);
+    PassTimes passTimes() const;
 
     // Components register themselves while enabled.
     void add(Renderer& renderer);
