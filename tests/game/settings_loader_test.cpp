@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace engine;
 using settings_test::FrameProbe;
 using settings_test::SettingsWorld;
@@ -101,6 +103,38 @@ TEST(SettingsLoader, GradesThePictureWarmerAndHarderWhenColourGradingIsOn) {
     own.frame();
     EXPECT_FALSE(mine.enabled());
     EXPECT_FLOAT_EQ(mine.saturation, 0.4f);
+}
+
+} // namespace
+
+namespace {
+
+// Each play scene as the game loads it: the stored settings reach its play camera, after the
+// camera's own per-layer culling has set its far plane.
+TEST(SettingsLoaderInScenes, EveryPlaySceneAnswersToEverySwitch) {
+    for (const char* scene : {"truckgame 1", "MainLevel", "MainLevelNight"}) {
+        for (const int flag : {0, 3}) {
+            SCOPED_TRACE(std::string(scene) + (flag == 3 ? ", all on" : ", all off"));
+            SettingsWorld w;
+            PreferenceStore& store = w.world.prefs();
+            store.setInt("Loaded", 3); // the cargo scenes play on rather than reloading
+            store.setInt("Levels", 1);
+            for (const char* key : {"AmbientSound", "Fog", "ShowFPS", "Bloom", "ColorGrading"}) store.setInt(key, flag);
+            store.setFloat("ViewDistance", 520);
+            ASSERT_TRUE(w.world.loadSceneNow(scene));
+            w.frame();
+            w.frame();
+            Camera* camera = Camera::main(w.world);
+            ASSERT_NE(camera, nullptr);
+            EXPECT_FLOAT_EQ(camera->farClipPlane, 520);
+            EXPECT_FLOAT_EQ(camera->cullDistanceFor(9), 120) << "small things culled near";
+            EXPECT_EQ(switchedOn<Bloom>(camera->gameObject()), flag == 3);
+            EXPECT_EQ(switchedOn<ColorGrading>(camera->gameObject()), flag == 3);
+            EXPECT_EQ(w.world.find("Play Settings/Fog") != nullptr, flag == 3);
+            EXPECT_EQ(w.component<AudioSource>("Play Settings/Ambient").isPlaying(), flag == 3);
+            EXPECT_EQ(switchedOn<game::FPS>(w.object("Play Settings/Frame Rate")), flag == 3);
+        }
+    }
 }
 
 } // namespace
