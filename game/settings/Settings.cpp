@@ -17,14 +17,8 @@ namespace game {
 
 namespace {
 
-template <class T>
-T& required(const engine::Ref<T>& ref, const char* field) {
-    if (!ref) throw engine::MissingReference(std::string(field) + " is not set");
-    return *ref;
-}
-
-void setToggle(const engine::Ref<engine::Toggle>& toggle, const char* field, engine::PreferenceStore& store, const char* key) {
-    required(toggle, field).setIsOn(saved_state::flag(store, key));
+void setToggle(const engine::Ref<engine::Toggle>& toggle, engine::PreferenceStore& store, const char* key) {
+    toggle.required().setIsOn(saved_state::flag(store, key));
 }
 
 } // namespace
@@ -33,12 +27,12 @@ void Settings::start() { showStoredValues(); }
 
 void Settings::showStoredValues() {
     engine::PreferenceStore& store = world().prefs();
-    setToggle(AmbientSound, "AmbientSound", store, saved_state::kAmbientSound);
-    setToggle(fog, "fog", store, saved_state::kFog);
-    setToggle(ShowFPS, "ShowFPS", store, saved_state::kShowFPS);
-    setToggle(Bloom, "Bloom", store, saved_state::kBloom);
-    setToggle(colorGrading, "colorGrading", store, saved_state::kColorGrading);
-    required(viewDistance, "viewDistance").setValue(store.getFloat(saved_state::kViewDistance));
+    setToggle(AmbientSound, store, saved_state::kAmbientSound);
+    setToggle(fog, store, saved_state::kFog);
+    setToggle(ShowFPS, store, saved_state::kShowFPS);
+    setToggle(Bloom, store, saved_state::kBloom);
+    setToggle(colorGrading, store, saved_state::kColorGrading);
+    viewDistance.required().setValue(store.getFloat(saved_state::kViewDistance));
     showQuality(store.getInt(saved_state::kQuality));
     if (store.getInt(saved_state::kResolution) == display_choices::kUnchosenResolution)
         store.setInt(saved_state::kResolution, display_choices::kDefaultResolution);
@@ -54,13 +48,13 @@ void Settings::showStoredVolumes() {
 // A value outside the vocabulary leaves the label as it was.
 void Settings::showQuality(int level) {
     if (const auto* choice = display_choices::qualityChoice(level))
-        required(qualityState, "qualityState").text = std::string(choice->label);
+        qualityState.required().text = std::string(choice->label);
 }
 
 void Settings::showResolution(int stored) {
     if (stored == display_choices::kUnchosenResolution) return;
     if (const auto* choice = display_choices::resolutionChoice(stored))
-        required(resolutionState, "resolutionState").text = std::string(choice->label);
+        resolutionState.required().text = std::string(choice->label);
 }
 
 void Settings::Set_AmbientSound() { startRoutine(AmbiantSound_Save(), "AmbiantSound_Save"); }
@@ -78,7 +72,7 @@ engine::Routine Settings::Fog_Save() { return saveAtEndOfFrame(fog, saved_state:
 // Written once the frame is over: a switch flipped twice in one frame stores where it ended.
 engine::Routine Settings::saveAtEndOfFrame(engine::Ref<engine::Toggle> toggle, const char* key) {
     co_await engine::EndOfFrame{};
-    saved_state::setFlag(world().prefs(), key, required(toggle, key).isOn());
+    saved_state::setFlag(world().prefs(), key, toggle.required().isOn());
 }
 
 void Settings::SetQualityLevel(int id) {
@@ -93,28 +87,28 @@ void Settings::SetResolution(int id) {
 }
 
 void Settings::SaveViewDistance() {
-    world().prefs().setFloat(saved_state::kViewDistance, required(viewDistance, "viewDistance").value());
+    world().prefs().setFloat(saved_state::kViewDistance, viewDistance.required().value());
 }
 
 void Settings::SaveMusicVolume() {
-    world().prefs().setFloat(sound_volume::kMusicVolume, required(musicVolume, "musicVolume").value());
+    world().prefs().setFloat(sound_volume::kMusicVolume, musicVolume.required().value());
     sound_volume::applyStored(world());
 }
 
 void Settings::SaveSoundVolume() {
-    world().prefs().setFloat(sound_volume::kSoundVolume, required(soundVolume, "soundVolume").value());
+    world().prefs().setFloat(sound_volume::kSoundVolume, soundVolume.required().value());
     sound_volume::applyStored(world());
 }
 
 void Settings::Open(engine::GameObject* from) {
     returnTo = from;
     if (from) from->setActive(false);
-    required(panel, "panel").setActive(true);
+    panel.required().setActive(true);
     showStoredValues();
 }
 
 void Settings::Back() {
-    required(panel, "panel").setActive(false);
+    panel.required().setActive(false);
     if (returnTo) returnTo->setActive(true);
     returnTo = nullptr;
 }

@@ -13,30 +13,22 @@
 
 namespace game {
 
-namespace {
-template <class T>
-T& required(const engine::Ref<T>& ref, const char* field) {
-    if (!ref) throw engine::MissingReference(std::string(field) + " is not set");
-    return *ref;
-}
-} // namespace
-
 void SettingsLoader::start() { startRoutine(applySettings(), "applySettings"); }
 
 engine::Routine SettingsLoader::applySettings() {
     engine::PreferenceStore& store = world().prefs();
     if (!mainCamera) mainCamera = engine::Camera::main(world());
     applySound();
-    if (!saved_state::flag(store, saved_state::kOverlay)) required(overlay, "overlay").setActive(false);
-    required(mainCamera, "mainCamera").farClipPlane = store.getFloat(saved_state::kViewDistance);
+    if (!saved_state::flag(store, saved_state::kOverlay)) overlay.required().setActive(false);
+    mainCamera.required().farClipPlane = store.getFloat(saved_state::kViewDistance);
     co_await engine::EndOfFrame{};
-    // Only the effects step goes on without a camera.
+    // A camera gone by the end of the frame leaves out only the effects step.
     if (engine::Camera* camera = mainCamera.get()) applyEffects(*camera);
-    required(fogParticle, "fogParticle").setActive(saved_state::flag(store, saved_state::kFog));
+    fogParticle.required().setActive(saved_state::flag(store, saved_state::kFog));
 }
 
 void SettingsLoader::applySound() {
-    engine::AudioSource& ambient = required(AmbiantSound, "AmbiantSound");
+    engine::AudioSource& ambient = AmbiantSound.required();
     if (saved_state::flag(world().prefs(), saved_state::kAmbientSound)) ambient.play();
     else ambient.stop();
 }
