@@ -81,7 +81,7 @@ WEB_BUILD    ?= build-web
 WEB_DEPS     ?= build-webdeps
 # Debian's emscripten runs its JavaScript tools with the machine's node; they need Debian's acorn.
 WEB_ENV      := NODE_PATH=/usr/share/nodejs
-.PHONY: web web-test
+.PHONY: web web-test web-bench
 web:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(WEB_PACKAGES)"
 	@$(WEB_ENV) web/build-deps.sh $(WEB_DEPS) $(JOBS)
@@ -92,3 +92,7 @@ web:
 # Debian's python3 (with its websockets), whatever python3 comes first on the PATH.
 web-test: web
 	/usr/bin/python3 tests/web/web_test.py $(WEB_BUILD) --desktop $(BUILD)/haulroad
+
+# The route play scene's frame time in the page against the desktop program, and the download size.
+web-bench: web build
+	/usr/bin/python3 web/bench.py $(WEB_BUILD) $(BUILD)/haulroad

@@ -9,7 +9,7 @@ import argparse
 import asyncio
 import base64
 import os
-import re
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -142,6 +142,8 @@ async def main(build, desktop):
 
 
 if __name__ == "__main__":
+    # A test runner's stop still closes the browser and the server (the finally above).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--desktop")
