@@ -1,4 +1,5 @@
 #include "BenchWorlds.h"
+#include "PassCounters.h"
 
 #include "engine/EngineSetup.h"
 #include "engine/core/World.h"
@@ -48,11 +49,14 @@ void renderFrames(benchmark::State& state, bench::BenchWorld which) {
         glFinish();
     }
     state.counters["faults/frame"] = double(pageFaults() - faultsBefore) / double(state.iterations());
+    bench::addPassTimes(state, *world);
     const FrameStats& stats = world->system<RenderSystem>()->lastFrame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["visible"] = stats.visibleRenderers;
     state.counters["draws"] = stats.drawCalls;
     state.counters["scene_px"] = double(stats.sceneWidth) * stats.sceneHeight;
+    state.counters["triangles"] = stats.sceneTriangles;
+    state.counters["shadow_tris"] = stats.shadowTriangles;
 }
 
 void RenderFrame2000Objects(benchmark::State& state) { renderFrames(state, bench::BenchWorld::Mixed); }

@@ -1,6 +1,8 @@
 // A frame of the route play scene "truckgame 1" as the player sees it: drawn offscreen at
 // 1280 x 720 under the chosen quality, the bus standing at level 1's start with every script,
 // the physics and the GUI; waited on until the GPU is done.
+#include "PassCounters.h"
+
 #include "app/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -56,6 +58,7 @@ void RoutePlayFrame(benchmark::State& state) {
         world->frame(1.0f / 60.0f);
         glFinish();
     }
+    bench::addPassTimes(state, *world);
     const engine::FrameStats& stats = world->system<engine::RenderSystem>()->lastFrame();
     state.counters["visible"] = stats.visibleRenderers;
     state.counters["draws"] = stats.drawCalls;
