@@ -5,11 +5,13 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/RenderSystem.h"
 #include "game/GameSetup.h"
 #include "game/ads/AdManager1.h"
 #include "game/route/changecontrol.h"
 #include "game/route/props/GateOpener.h"
 #include "game/route/props/LevelEndZone.h"
+#include "game/route/props/Lightning.h"
 #include "game/route/props/RainSwitch.h"
 #include "game/route/props/SceneMotion.h"
 #include "platform/car/CarController.h"
@@ -263,6 +265,45 @@ TEST(RouteScenery, EnableobjectsSwitchesItsObjectOnAtStart) {
     EXPECT_FALSE(lamp.activeSelf());
     props.world().frame(0);
     EXPECT_TRUE(lamp.activeSelf());
+}
+
+TEST(RouteRain, LightningFlashesNowAndThenOnGameTimeAndPutsTheLightBack) {
+    World world{WorldOptions{}};
+    registerEngineComponents(world.registry());
+    installEngineSystems(world, EngineConfig{});
+    Environment& environment = world.system<RenderSystem>()->environment();
+    const Color dark = environment.ambient;
+    GameObject& sky = world.createObject("RainSky");
+    sky.setActive(false); // the rain starts later
+    auto& lightning = sky.addComponent<game::Lightning>();
+    lightning.minInterval = 1;
+    lightning.maxInterval = 2;
+    lightning.flashSeconds = 0.2f;
+    sky.setActive(true);
+
+    int flashes = 0, litFrames = 0;
+    bool wasLit = false;
+    for (int frame = 0; frame < 600; ++frame) { // 10 s
+        world.frame(1.0f / 60);
+        const bool lit = environment.ambient.r == lightning.flashAmbient.r;
+        EXPECT_TRUE(lit || environment.ambient.r == dark.r) << "frame " << frame;
+        flashes += lit && !wasLit;
+        litFrames += lit;
+        wasLit = lit;
+    }
+    EXPECT_GE(flashes, 4);
+    EXPECT_LE(flashes, 10);
+    EXPECT_NEAR(float(litFrames) / float(flashes), 12.5f, 1.0f) << "each flash lasts its 0.2 s";
+
+    world.time().setTimeScale(0);
+    for (int frame = 0; frame < 600; ++frame) {
+        world.frame(1.0f / 60);
+        if (!lightning.flashing()) EXPECT_EQ(environment.ambient.r, dark.r) << "no new flash while paused";
+    }
+    world.time().setTimeScale(1);
+    while (!lightning.flashing()) world.frame(1.0f / 60);
+    sky.setActive(false);
+    EXPECT_EQ(environment.ambient.r, dark.r) << "the rain stopping mid-flash puts the light back";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "game/route/props/GateOpener.h"
 #include "game/route/props/LevelEndZone.h"
+#include "game/route/props/Lightning.h"
 #include "game/route/props/RainSwitch.h"
 #include "game/route/props/RainWeather.h"
 #include "game/route/props/SceneMotion.h"
@@ -13,6 +14,7 @@ void registerRouteProps(engine::Registry& registry) {
     registerRainSwitches(registry);
     RainWeather::registerClass(registry);
     RainOverCamera::registerClass(registry);
+    Lightning::registerClass(registry);
     watertrigger::registerClass(registry);
     DeathController::registerClass(registry);
     rotatearound::registerClass(registry);
