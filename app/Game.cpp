@@ -140,7 +140,8 @@ bool GameRun::frame(float realDeltaSeconds) {
     if (frameLimit_ && framesRun_ >= *frameLimit_) return false;
     if (world_->quitRequested()) return false;
     if (bot_) {
-        bot_->step(*world_);
+        // A bot closes an advert or platform screen over the game first, as a player does.
+        if (!screenCloser_.step(*world_)) bot_->step(*world_);
         if (bot_->finished()) return false;
     }
     world_->frame(fixedFrames_ ? 1.0f / 60.0f : realDeltaSeconds);

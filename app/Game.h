@@ -1,5 +1,6 @@
 #pragma once
 #include "app/Options.h"
+#include "app/ScreenCloser.h"
 
 #include <memory>
 #include <optional>
@@ -43,6 +44,7 @@ private:
     GameRun();
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<Bot> bot_;
+    ScreenCloser screenCloser_;
     bool fixedFrames_ = false;
     std::optional<int> frameLimit_;
     int framesRun_ = 0;
