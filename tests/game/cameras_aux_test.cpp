@@ -1,6 +1,8 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "game/cameras/CameraCulling.h"
 #include "game/cameras/CameraManager.h"
 #include "game/cameras/CameraMove.h"
@@ -165,6 +167,36 @@ TEST(DragCamera, SwitchesEveryOrbitCameraAndStandsDownWithoutOne) {
     drag.EnableDrag(true);
     EXPECT_TRUE(game::CameraMove::canDrag);
     game::CameraMove::canDrag = before;
+}
+
+} // namespace
+
+namespace {
+
+// The play scenes' VIEW button: from the play camera to the free camera and back.
+TEST(CameraManagerInScenes, TheViewButtonStepsToTheFreeCameraAndBack) {
+    for (const char* scene : {"truckgame 1", "MainLevel"}) {
+        SCOPED_TRACE(scene);
+        SettingsWorld w;
+        w.world.prefs().setInt("Loaded", 3);
+        w.world.prefs().setInt("Levels", 1);
+        ASSERT_TRUE(w.world.loadSceneNow(scene));
+        w.frame();
+        w.frame();
+        Camera& play = *w.world.find("Main Camera")->getComponent<Camera>();
+        Camera& fly = w.component<Camera>("Fly Camera");
+        EXPECT_TRUE(play.enabled());
+        EXPECT_FALSE(fly.enabled());
+        auto& view = w.component<Button>("Play Settings/View Canvas/View");
+        invokeAll(view.onClick, "View");
+        w.frame();
+        EXPECT_FALSE(play.enabled());
+        EXPECT_TRUE(fly.enabled());
+        invokeAll(view.onClick, "View");
+        w.frame();
+        EXPECT_TRUE(play.enabled());
+        EXPECT_FALSE(fly.enabled());
+    }
 }
 
 } // namespace
