@@ -137,6 +137,9 @@ protected:
         std::string error;
         world = bench::openRenderWorld(GetParam(), 3, error);
         ASSERT_TRUE(world) << error;
+        // Four seconds of game time in long frames first: the demo's smoke lives 2.5 s, so its
+        // particle count (and the buffers that hold them) has settled before counting.
+        world->runFrames(12, 1.0f / 3);
         world->runFrames(warmFrames);
     }
     std::unique_ptr<engine::World> world;
