@@ -152,8 +152,11 @@ TEST(RoutePlayScene, PanelButtonsSteeringSwitchAndEscapeActOnTheChosenBus) {
         EXPECT_FALSE(car->steeringWheelMode());
         click("Canvas/Steer");
         EXPECT_TRUE(car->steeringWheelMode());
-        for (GameObject* other : world->rootObjects())
-            if (other != bus && other->tag == "bus") EXPECT_FALSE(other->getComponent<platform::CarController>()->steeringWheelMode()) << other->name;
+        for (GameObject* other : world->rootObjects()) {
+            if (other != bus && other->tag == "bus") {
+                EXPECT_FALSE(other->getComponent<platform::CarController>()->steeringWheelMode()) << other->name;
+            }
+        }
         EXPECT_TRUE(world->find("Canvas/Controls/WheelControls"));
         EXPECT_FALSE(world->find("Canvas/Controls/ButtonControls"));
     }
