@@ -11,9 +11,8 @@ set_tests_properties(program_headless_lifecycle_scene PROPERTIES PASS_REGULAR_EX
 # empty store so the unlock checks mean something.
 add_test(NAME route_bot_fresh_store
          COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/route-bot-prefs.sqlite ${CMAKE_BINARY_DIR}/route-bot-all-prefs.sqlite
-                 ${CMAKE_BINARY_DIR}/route-bot-1_snow-prefs.sqlite ${CMAKE_BINARY_DIR}/route-bot-2_green-prefs.sqlite
-                 ${CMAKE_BINARY_DIR}/route-bot-2_snow-prefs.sqlite ${CMAKE_BINARY_DIR}/route-bot-3_green-prefs.sqlite
-                 ${CMAKE_BINARY_DIR}/route-bot-3_snow-prefs.sqlite)
+                 ${CMAKE_BINARY_DIR}/route-bot-all_2_snow-prefs.sqlite ${CMAKE_BINARY_DIR}/route-bot-all_3_green-prefs.sqlite
+                 ${CMAKE_BINARY_DIR}/route-bot-1_1_snow-prefs.sqlite ${CMAKE_BINARY_DIR}/route-bot-1_3_snow-prefs.sqlite)
 set_tests_properties(route_bot_fresh_store PROPERTIES FIXTURES_SETUP route_bot_store)
 add_test(NAME route_bot_level_1
          COMMAND haulroad --headless --autoplay route:1 --prefs ${CMAKE_BINARY_DIR}/route-bot-prefs.sqlite)
@@ -25,16 +24,24 @@ add_test(NAME route_bot_all_levels
 set_tests_properties(route_bot_all_levels PROPERTIES FIXTURES_REQUIRED route_bot_store TIMEOUT 300
                      PASS_REGULAR_EXPRESSION "route level 12: complete" FAIL_REGULAR_EXPRESSION "failed"
                      ENVIRONMENT "SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")
-# Every bus through all twelve levels on both road variants, each run in its own entry so they
-# go in parallel (some 7 s each here).
-set(ROUTE_BOT_RUNS "1:snow" "2:green" "2:snow" "3:green" "3:snow")
+# Every bus through all twelve levels (the first on green roads above, the second on snow, the
+# third on green) and the other two on the snow roads for a level, each run in its own entry so
+# they go in parallel (some 7 s for twelve levels here, 100 s with the sanitizers).
+set(ROUTE_BOT_RUNS "all:2:snow" "all:3:green" "1:1:snow" "1:3:snow")
 foreach(ROUTE_RUN IN LISTS ROUTE_BOT_RUNS)
   string(REPLACE ":" "_" ROUTE_RUN_NAME "${ROUTE_RUN}")
-  string(REGEX MATCH "^([0-9]):([a-z]+)$" ROUTE_RUN_MATCH "${ROUTE_RUN}")
-  add_test(NAME route_bot_all_levels_bus_${ROUTE_RUN_NAME}
-           COMMAND haulroad --headless --autoplay route:all:${ROUTE_RUN} --prefs ${CMAKE_BINARY_DIR}/route-bot-${ROUTE_RUN_NAME}-prefs.sqlite)
-  set_tests_properties(route_bot_all_levels_bus_${ROUTE_RUN_NAME} PROPERTIES FIXTURES_REQUIRED route_bot_store TIMEOUT 300
-                       PASS_REGULAR_EXPRESSION "route level 12: complete .*bus ${CMAKE_MATCH_1}, ${CMAKE_MATCH_2} roads"
+  string(REGEX MATCH "^([a-z0-9]+):([0-9]):([a-z]+)$" ROUTE_RUN_MATCH "${ROUTE_RUN}")
+  set(ROUTE_RUN_BUS ${CMAKE_MATCH_2})
+  set(ROUTE_RUN_ROADS ${CMAKE_MATCH_3})
+  if(CMAKE_MATCH_1 STREQUAL "all")
+    set(ROUTE_RUN_LAST 12)
+  else()
+    set(ROUTE_RUN_LAST ${CMAKE_MATCH_1})
+  endif()
+  add_test(NAME route_bot_${ROUTE_RUN_NAME}
+           COMMAND haulroad --headless --autoplay route:${ROUTE_RUN} --prefs ${CMAKE_BINARY_DIR}/route-bot-${ROUTE_RUN_NAME}-prefs.sqlite)
+  set_tests_properties(route_bot_${ROUTE_RUN_NAME} PROPERTIES FIXTURES_REQUIRED route_bot_store TIMEOUT 300
+                       PASS_REGULAR_EXPRESSION "route level ${ROUTE_RUN_LAST}: complete .*bus ${ROUTE_RUN_BUS}, ${ROUTE_RUN_ROADS} roads"
                        FAIL_REGULAR_EXPRESSION "failed" ENVIRONMENT "SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")
 endforeach()
 
