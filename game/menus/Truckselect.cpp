@@ -64,7 +64,10 @@ void Truckselect::registerClass(engine::Registry& registry) {
         .op("Mode_1", &Truckselect::Mode_1)
         .op("Mode_2", &Truckselect::Mode_2)
         .op("MainMenu", &Truckselect::MainMenu)
-        .op("CloseModes", &Truckselect::CloseModes);
+        .op("CloseModes", &Truckselect::CloseModes)
+        .op("AdsTruckselection", &Truckselect::AdsTruckselection)
+        .op("Adsmodes", &Truckselect::Adsmodes)
+        .op("FullscreenAd", &Truckselect::FullscreenAd);
 }
 
 } // namespace game

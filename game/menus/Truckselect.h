@@ -29,6 +29,10 @@ public:
     void MainMenu();
     // The road panel's close button: back to the buses without choosing roads.
     void CloseModes();
+    // Advert handlers the vehicle menu carries; they ask for nothing.
+    void AdsTruckselection() {}
+    void Adsmodes() {}
+    void FullscreenAd() {}
 
     static void registerClass(engine::Registry& registry);
 

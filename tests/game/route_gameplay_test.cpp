@@ -331,6 +331,7 @@ TEST(RouteGamePlay, TimeOutBelowOneSecondStopsEverythingAndRepeatsEveryFrame) {
     EXPECT_TRUE(level.control().b); // flipped once more
     level.world().frame(0.1f);
     EXPECT_FALSE(level.control().b);
+    EXPECT_EQ(level.adverts().fullScreenRequests(), 0); // a level lost by the countdown asks for no advert
 }
 
 TEST(RouteGamePlay, SteeringButtonShowsArrowsWhileTheWheelSteers) {
