@@ -31,6 +31,11 @@ void Pause::Exit(const std::string& scene) {
     world().loadScene(scene);
 }
 
+void Pause::Back() {
+    if (PauseMenu->activeSelf()) Resume();
+    else SetPause();
+}
+
 void Pause::registerClass(engine::Registry& registry) {
     registry.add<Pause>("Pause")
         .field("PauseMenu", &Pause::PauseMenu)
@@ -38,7 +43,8 @@ void Pause::registerClass(engine::Registry& registry) {
         .op("SetPause", &Pause::SetPause)
         .op("Resume", &Pause::Resume)
         .op("Retry", &Pause::Retry)
-        .op("Exit", &Pause::Exit);
+        .op("Exit", &Pause::Exit)
+        .op("Back", &Pause::Back);
 }
 
 } // namespace game

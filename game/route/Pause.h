@@ -24,6 +24,8 @@ public:
     void Resume();
     void Retry();
     void Exit(const std::string& scene);
+    // Escape, a phone's back key: closes the pause panel when it shows, else pauses.
+    void Back();
 
     static void registerClass(engine::Registry& registry);
 };

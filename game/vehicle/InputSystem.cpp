@@ -127,10 +127,10 @@ void InputSystem::keyboard(const engine::Input& input) {
     // Pulling back is the hand brake, never reverse: reverse is a gear, chosen with R.
     handBrake = input.getKey(engine::Key::Space) || vertical < 0;
     if (input.getKeyDown(engine::Key::R)) ToggleReversing();
-    if (input.getKey(engine::Key::Escape)) {
+    if (input.getKeyDown(engine::Key::Escape)) {
         auto* pause = getComponent<Pause>();
         if (!pause) throw engine::MissingReference("no Pause on '" + gameObject().path() + "' for Escape");
-        pause->SetPause();
+        pause->Back();
     }
     if (input.getKey(engine::Key::H)) hornComponent->HornOn();
     if (input.getKeyUp(engine::Key::H) || input.getKeyUp(engine::Key::Space)) hornComponent->HornOff();

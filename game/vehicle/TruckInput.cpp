@@ -94,7 +94,7 @@ void TruckInput::update() {
     if (input->getKeyDown(engine::Key::C)) ChangeCamera();
     if (input->getKeyDown(engine::Key::H)) partnerOn<VehicleHorn>(*this, "VehicleHorn").HornOn();
     if (input->getKeyUp(engine::Key::H)) partnerOn<VehicleHorn>(*this, "VehicleHorn").HornOff();
-    if (input->getKeyDown(engine::Key::Escape)) pausePanel(*this).SetPause();
+    if (input->getKeyDown(engine::Key::Escape)) pausePanel(*this).Back();
     if (input->getKey(engine::Key::Space)) Brake();
     if (input->getKeyUp(engine::Key::Space)) Throttle_Brake_Ralease();
 }

@@ -156,6 +156,10 @@ TEST(TruckInput, KeysCycleTheCamerasSoundTheHornAndPause) {
     press(Key::Escape);
     EXPECT_TRUE(yard.object("PauseMenu").activeSelf());
     EXPECT_EQ(yard.world().time().timeScale(), 0);
+    release(Key::Escape);
+    press(Key::Escape); // and again closes the panel
+    EXPECT_FALSE(yard.object("PauseMenu").activeSelf());
+    EXPECT_EQ(yard.world().time().timeScale(), 1);
 }
 
 // The play scene's own control object drives the truck, its brake and camera buttons bound to

@@ -439,13 +439,21 @@ TEST(VehicleHorn, APlayingHornIsNotRestarted) {
     EXPECT_TRUE(source.isPlaying()) << "a finished horn sounds again";
 }
 
-TEST(InputSystem, EscapeOpensThePausePanel) {
+TEST(InputSystem, EscapeOpensThePausePanelAndClosesItAgain) {
     ControlRoom room;
     room.frame();
     room.input().injectKey(Key::Escape, true);
     room.frame();
     EXPECT_TRUE(room.object("PauseMenu").activeSelf());
     EXPECT_EQ(room.world().time().timeScale(), 0);
+    room.frame(); // held: nothing more
+    EXPECT_TRUE(room.object("PauseMenu").activeSelf());
+    room.input().injectKey(Key::Escape, false);
+    room.frame();
+    room.input().injectKey(Key::Escape, true);
+    room.frame();
+    EXPECT_FALSE(room.object("PauseMenu").activeSelf());
+    EXPECT_EQ(room.world().time().timeScale(), 1);
 }
 
 // ---------------------------------------------------------------- the menu's choice
