@@ -210,6 +210,22 @@ TEST_F(Adverts, RewardOnlyWhenTheVideoPlaysToItsEnd) {
     EXPECT_EQ(fullScreen(), nullptr);
 }
 
+TEST_F(Adverts, OpenMenuSceneWaitsOnGameTimeAndLogsOnlyTheFirstTime) {
+    load("First");
+    LogCapture log;
+    manager().startRoutine(manager().OpenMenuScene(1.0f, true));
+    manager().startRoutine(manager().OpenMenuScene(1.5f, false));
+    world.time().setTimeScale(0);
+    run(2);
+    EXPECT_FALSE(manager().IsMenuLoaded); // game time stood still
+    world.time().setTimeScale(1);
+    run(1.1f);
+    EXPECT_TRUE(manager().IsMenuLoaded);
+    EXPECT_EQ(log.count("-------- CallToOpenMenuScene IsFromXml=True"), 1u);
+    run(1);
+    EXPECT_EQ(log.count("-------- CallToOpenMenuScene"), 1u);
+}
+
 class BannerAdverts : public Adverts, public ::testing::WithParamInterface<bool> {
 protected:
     BannerAdverts()
