@@ -57,6 +57,8 @@
 #include "game/vehicle/VehicleAudio2017.h"
 #include "game/vehicle/VehicleController2017.h"
 #include "game/vehicle/VehicleHorn.h"
+#include "game/sound/BusAudio.h"
+#include "game/sound/DriveSounds.h"
 #include "game/vehicle/VehicleSpawner.h"
 
 namespace game {
@@ -95,6 +97,8 @@ void registerGameComponents(engine::Registry& registry) {
     CameraSwitch::registerClass(registry);
     FlareLookAt::registerClass(registry);
     VehicleHorn::registerClass(registry);
+    BusAudio::registerClass(registry);
+    DriveSounds::registerClass(registry);
     ControllSelection::registerClass(registry);
     CameraMove::registerClass(registry);
     dragable::registerClass(registry);

@@ -773,6 +773,32 @@ Sound ambient() {
     return sound;
 }
 
+// Brakes: the squeal of pads on a drum, a few close partials beating, with a little grit.
+Sound brakeSqueal() {
+    Sound sound(0.9, false);
+    Random random(901);
+    static constexpr double partials[] = {2350.0, 2372.0, 4710.0};
+    for (long i = 0; i < sound.size(); ++i) {
+        const double t = static_cast<double>(i) / sampleRate;
+        const double level = std::min(1.0, t / 0.05) * std::min(1.0, (0.9 - t) / 0.25);
+        const double wobble = 1.0 + 0.004 * std::sin(twoPi * 6.0 * t);
+        double tone = 0;
+        for (size_t n = 0; n < std::size(partials); ++n) tone += std::sin(twoPi * partials[n] * wobble * t) / (1.0 + n);
+        sound[i] = level * (0.6 * tone + 0.15 * random.bipolar());
+    }
+    highpass(sound, 900);
+    return sound;
+}
+
+// Delivery: a soft two-note doorbell, high then low, ringing out.
+Sound deliveryChime() {
+    Sound sound(1.2, false);
+    playBell(sound, 0.0, 79.0, 0.55, 0.35);  // G5
+    playBell(sound, 0.28, 74.0, 0.55, 0.5);  // D5
+    echo(sound, 0.09, 0.25, 0.2);
+    return sound;
+}
+
 struct Output {
     std::string file;
     Sound sound;
@@ -805,6 +831,8 @@ int main(int argc, char** argv) {
     outputs.push_back({"finish.wav", finish(), 0.8});
     outputs.push_back({"rain.wav", rain(), 0.7});
     outputs.push_back({"ambient.wav", ambient(), 0.7});
+    outputs.push_back({"brake.wav", brakeSqueal(), 0.6});
+    outputs.push_back({"delivery.wav", deliveryChime(), 0.8});
     for (const Tune& tune : tunes()) outputs.push_back({tune.file, TuneWriter(tune).render(), 0.8});
 
     size_t totalBytes = 0;

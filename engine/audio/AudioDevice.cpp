@@ -401,7 +401,18 @@ void AudioDevice::stopVoice(Voice& voice) {
 }
 
 void AudioDevice::play(VoiceId id) {
-    if (Voice* voice = findVoice(id, "play")) startVoice(*voice);
+    Voice* voice = findVoice(id, "play");
+    if (!voice) return;
+    startVoice(*voice);
+    recordPlayed(id, voice->clip, false);
+}
+
+void AudioDevice::recordPlayed(VoiceId voice, ClipId clip, bool oneShot) {
+    if (!silent() || clip == noClip) return;
+    // Reserved once and trimmed by half when full, so a long silent run stays bounded.
+    if (played_.capacity() < playedSoundsKept) played_.reserve(playedSoundsKept);
+    if (played_.size() == playedSoundsKept) played_.erase(played_.begin(), played_.begin() + playedSoundsKept / 2);
+    played_.push_back({voice, clip, oneShot});
 }
 
 void AudioDevice::pause(VoiceId id) {
@@ -500,6 +511,7 @@ void AudioDevice::playOneShot(VoiceId id, ClipId clipId, float volumeScale) {
         output_->check("alSourcei(AL_BUFFER)");
     }
     startVoice(added);
+    recordPlayed(id, clipId, true);
 }
 
 void AudioDevice::setListener(glm::vec3 position, glm::vec3 forward, glm::vec3 up) {

@@ -88,6 +88,18 @@ public:
     // Once per frame with the frame's duration.
     void update(float dtSeconds);
 
+    // What a silent device was asked to play, oldest first: each play() of a voice that has a
+    // clip and each one-shot. The unheard twin's account of what a player would have heard;
+    // empty on a real output. Keeps the latest playedSoundsKept entries.
+    struct PlayedSound {
+        VoiceId voice = noVoice; // the voice played, or the one that fired the one-shot
+        ClipId clip = noClip;
+        bool oneShot = false;
+    };
+    const std::vector<PlayedSound>& playedSounds() const { return played_; }
+    void clearPlayedSounds() { played_.clear(); }
+    static constexpr size_t playedSoundsKept = 256;
+
     static constexpr float minPitch = 0.01f;
     static constexpr float maxPitch = 10.0f;
 
@@ -130,6 +142,7 @@ private:
     bool voicePlaying(const Voice& voice) const;
     void advanceClock(Voice& voice, float dtSeconds) const;
     void reapFinishedShots();
+    void recordPlayed(VoiceId voice, ClipId clip, bool oneShot);
 
     // Pushes a voice's settings to its OpenAL source.
     void applyGain(const Voice& voice);
@@ -149,6 +162,7 @@ private:
     glm::vec3 listenerForward_{0, 0, 1};
     glm::vec3 listenerUp_{0, 1, 0};
     float masterVolume_ = 1;
+    std::vector<PlayedSound> played_;
 };
 
 } // namespace engine

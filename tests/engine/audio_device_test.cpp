@@ -158,6 +158,28 @@ TEST_F(SilentDevice, OneShotPlaysOverTheVoiceAndFreesItselfWhenDone) {
     EXPECT_FALSE(device->isPlayingAnything(voice));
 }
 
+TEST_F(SilentDevice, RecordsEachPlayAndOneShotButNotACliplessVoiceAndKeepsTheLatest) {
+    const ClipId shortClip = device->loadClip(sineClip(0.2f));
+    const VoiceId empty = device->createVoice();
+    device->play(voice);
+    device->play(empty);
+    device->playOneShot(voice, shortClip);
+    device->playOneShot(voice, 9999); // unknown: nothing plays
+    ASSERT_EQ(device->playedSounds().size(), 2u);
+    EXPECT_EQ(device->playedSounds()[0].voice, voice);
+    EXPECT_EQ(device->playedSounds()[0].clip, clip);
+    EXPECT_FALSE(device->playedSounds()[0].oneShot);
+    EXPECT_EQ(device->playedSounds()[1].clip, shortClip);
+    EXPECT_TRUE(device->playedSounds()[1].oneShot);
+
+    for (size_t i = 0; i < AudioDevice::playedSoundsKept + 10; ++i) device->playOneShot(voice, shortClip);
+    device->play(voice);
+    EXPECT_LE(device->playedSounds().size(), AudioDevice::playedSoundsKept);
+    EXPECT_FALSE(device->playedSounds().back().oneShot) << "the latest play is kept";
+    device->clearPlayedSounds();
+    EXPECT_TRUE(device->playedSounds().empty());
+}
+
 TEST_F(SilentDevice, UnknownOrDestroyedVoiceLogsAndIsIgnored) {
     engine::LogCapture log;
     device->destroyVoice(voice);
@@ -294,7 +316,7 @@ const ContentSound contentSounds[] = {
     {"air_brake.wav", false, 0.3f, 2},  {"crash.wav", false, 0.3f, 2.5f},    {"reverse_beep.wav", true, 0.5f, 2},
     {"alarm.wav", true, 0.3f, 3},       {"award.wav", false, 0.3f, 2.5f},    {"rain.wav", true, 1, 6},
     {"cargo_drop.wav", false, 0.2f, 1}, {"coin.wav", false, 0.2f, 1.5f},     {"fuel_refill.wav", false, 0.5f, 2},
-    {"finish.wav", false, 0.5f, 3},
+    {"finish.wav", false, 0.5f, 3},     {"brake.wav", false, 0.4f, 1.5f},    {"delivery.wav", false, 0.5f, 2},
     {"ambient.wav", true, 2, 10},       {"music1.wav", true, 8, 15},         {"music2.wav", true, 8, 15},
     {"music3.wav", true, 8, 15},        {"music4.wav", true, 8, 15},
 };

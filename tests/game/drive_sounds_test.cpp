@@ -1,0 +1,195 @@
+// The sounds of driving, heard through the silent audio device's record of what it played: the
+// real play scenes, the real physics and the real audio system, without an output device.
+#include "app/Game.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/UiSystem.h"
+#include "game/route/GamePlay.h"
+#include "game/sound/BusAudio.h"
+#include "game/sound/DriveSounds.h"
+#include "platform/car/CarController.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+class DrivenBus {
+public:
+    explicit DrivenBus(int truck = 1) {
+        app::Options options;
+        options.headless = true;
+        options.prefsPath = ":memory:";
+        options.seed = 7;
+        world_ = app::makeWorld(options);
+        world_->prefs().setInt("truck", truck);
+        world_->prefs().setInt("Levels", 1);
+        EXPECT_TRUE(world_->loadSceneNow("truckgame 1"));
+        world_->runFrames(3);
+        bus_ = world_->findWithTag("bus");
+        EXPECT_NE(bus_, nullptr);
+        // Level 1's countdown and stops stay where they are; the bus gets going at once.
+    }
+
+    World& world() { return *world_; }
+    GameObject& bus() { return *bus_; }
+    platform::CarController& car() { return *bus_->getComponent<platform::CarController>(); }
+    Rigidbody& body() { return *bus_->getComponent<Rigidbody>(); }
+    AudioDevice& device() { return world_->system<AudioSystem>()->device(); }
+    void run(float seconds) { world_->runFrames(static_cast<int>(seconds * 60)); }
+
+    // Times the clip was played (as a voice's clip or a one-shot) since the last forget().
+    int played(const std::string& clipName) {
+        const auto clip = world_->assets().get<AudioClip>(clipName);
+        int count = 0;
+        for (const auto& sound : device().playedSounds()) count += clip && sound.clip == clip->id;
+        return count;
+    }
+    void forget() { device().clearPlayedSounds(); }
+
+    void hold(Key key, float seconds) {
+        world_->system<Input>()->injectKey(key, true);
+        run(seconds);
+        world_->system<Input>()->injectKey(key, false);
+        world_->runFrames(1);
+    }
+    void pressAndRelease(const std::string& buttonPath, float heldSeconds) {
+        GameObject* button = world_->find(buttonPath);
+        ASSERT_NE(button, nullptr) << buttonPath;
+        const Vec2 at = world_->system<UiSystem>()->screenCenter(*button);
+        world_->system<Input>()->injectTouch(1, TouchPhase::Began, at);
+        run(heldSeconds);
+        world_->system<Input>()->injectTouch(1, TouchPhase::Ended, at);
+        world_->runFrames(2);
+    }
+
+    GameObject& levelVolume(const std::string& tag) {
+        for (GameObject* child : world_->find("Levels/L1")->children())
+            if (child->tag == tag) return *child;
+        ADD_FAILURE() << "no " << tag;
+        return *bus_;
+    }
+
+private:
+    std::unique_ptr<World> world_;
+    GameObject* bus_ = nullptr;
+};
+
+TEST(BusSounds, TheEngineRunsOnEveryBusAndItsPitchRisesWithTheSpeed) {
+    for (int truck = 1; truck <= 3; ++truck) {
+        SCOPED_TRACE(truck);
+        DrivenBus drive(truck);
+        auto* engineAudio = drive.bus().getComponent<game::BusAudio>();
+        ASSERT_NE(engineAudio, nullptr);
+        EXPECT_EQ(drive.played("engine_loop"), 1);
+        ASSERT_TRUE(engineAudio->audioSource->isPlaying());
+        const float idlePitch = engineAudio->audioSource->pitch;
+        drive.hold(Key::UpArrow, 4);
+        EXPECT_GT(drive.car().speedKmh(), 15);
+        EXPECT_GT(engineAudio->audioSource->pitch, idlePitch + 0.2f);
+        EXPECT_TRUE(engineAudio->audioSource->isPlaying());
+    }
+}
+
+TEST(BusSounds, BusRevsFollowSpeedAndThrottleWithinZeroToOne) {
+    struct Case { float kmh, top, throttle, revs; };
+    const Case cases[] = {{0, 70, 0, 0}, {0, 70, 1, 0.25f}, {35, 70, 0, 0.375f}, {-35, 70, 0, 0.375f}, {140, 70, 1, 1}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(game::BusAudio::busRevs(c.kmh, c.top, c.throttle), c.revs) << c.kmh;
+}
+
+TEST(BusSounds, HardBrakingSquealsThenTheAirBrakeHissesAtRestAndReverseBeeps) {
+    DrivenBus drive;
+    drive.hold(Key::UpArrow, 8);
+    ASSERT_GT(drive.car().forwardSpeed(), 5);
+    drive.forget();
+    drive.world().system<Input>()->injectKey(Key::DownArrow, true);
+    drive.run(0.5f);
+    EXPECT_EQ(drive.played("brake"), 1) << "one squeal per press";
+    EXPECT_EQ(drive.played("air_brake"), 0) << "still rolling";
+    drive.run(4);
+    EXPECT_EQ(drive.played("air_brake"), 1);
+    // Held on at a standstill, the brake engages reverse: the beeper sounds until it ends.
+    drive.run(3);
+    ASSERT_TRUE(drive.car().reversing());
+    EXPECT_EQ(drive.played("reverse_beep"), 1);
+    drive.world().system<Input>()->injectKey(Key::DownArrow, false);
+    drive.hold(Key::UpArrow, 3);
+    EXPECT_FALSE(drive.car().reversing());
+    int beeping = 0;
+    for (AudioSource* source : drive.world().find("Drive Sounds")->getComponents<AudioSource>()) beeping += source->loop && source->isPlaying();
+    EXPECT_EQ(beeping, 0);
+    EXPECT_EQ(drive.played("brake"), 1) << "no squeal in reverse or from a standstill";
+}
+
+TEST(BusSounds, GentleDrivingNeitherSquealsNorHisses) {
+    DrivenBus drive;
+    drive.hold(Key::UpArrow, 0.6f);
+    ASSERT_LT(drive.car().forwardSpeed(), 4);
+    drive.forget();
+    drive.run(12); // coasts to a stop without the brake
+    EXPECT_EQ(drive.played("brake"), 0);
+    EXPECT_EQ(drive.played("air_brake"), 0);
+}
+
+TEST(BusSounds, TheHornButtonSoundsTheHornWhileHeld) {
+    DrivenBus drive;
+    drive.forget();
+    drive.pressAndRelease("Drive Sounds/Horn Canvas/Horn", 0.2f);
+    EXPECT_EQ(drive.played("horn"), 1);
+    for (AudioSource* source : drive.world().find("Drive Sounds")->getComponents<AudioSource>()) EXPECT_FALSE(source->isPlaying()) << "stops when let go";
+}
+
+TEST(BusSounds, AHardImpactCrashesAndAGentleOneDoesNot) {
+    struct Case { float speed; int crashes; };
+    for (const Case c : {Case{3, 0}, Case{14, 1}}) {
+        SCOPED_TRACE(c.speed);
+        DrivenBus drive;
+        GameObject& wall = drive.world().createObject("Wall");
+        wall.transform().setPosition(drive.bus().transform().position() + drive.bus().transform().forward() * 9.0f +
+                                     Vec3(0, 1, 0));
+        wall.addComponent<BoxCollider>().size = {8, 4, 1};
+        drive.forget();
+        drive.body().setVelocity(drive.bus().transform().forward() * c.speed);
+        drive.run(3);
+        EXPECT_EQ(drive.played("crash"), c.crashes);
+    }
+}
+
+TEST(BusSounds, PickUpDeliveryAndAwardEachChimeOnce) {
+    DrivenBus drive;
+    GameObject& pickUp = drive.levelVolume("pickluggage");
+    GameObject& dropOff = drive.levelVolume("dropluggage");
+    const Vec3 at = drive.bus().transform().position();
+    // A drop-off before the luggage is aboard delivers nothing.
+    dropOff.transform().setPosition(at);
+    drive.forget();
+    drive.run(0.2f);
+    EXPECT_EQ(drive.played("delivery"), 0);
+    dropOff.transform().setPosition(at + Vec3(0, -100, 0));
+    drive.run(0.2f);
+
+    pickUp.transform().setPosition(at);
+    drive.run(0.2f);
+    ASSERT_TRUE(drive.bus().getComponent<game::GamePlay>()->picked);
+    EXPECT_EQ(drive.played("cargo_drop"), 1);
+    drive.run(2.5f); // the luggage is loaded
+    dropOff.transform().setPosition(drive.bus().transform().position());
+    drive.run(0.2f);
+    EXPECT_EQ(drive.played("delivery"), 1);
+    EXPECT_EQ(drive.played("award"), 0) << "not before the panel shows";
+    drive.run(3);
+    ASSERT_TRUE(drive.world().find("Canvas/LevelComplete")->activeSelf());
+    EXPECT_EQ(drive.played("award"), 1);
+}
+
+} // namespace
