@@ -607,6 +607,10 @@ void GlRenderer::drawParticles(const CameraView& view, const SceneInputs& scene,
     for (const ParticleSystem* system : systems) {
         const auto& particles = system->particles();
         if (particles.empty()) continue;
+        // Room for as many as the system may hold, so a growing cloud does not grow the lists frame by frame.
+        const size_t room = std::max(particles.size(), size_t(std::max(0, system->maxParticles)));
+        if (order.capacity() < room) order.reserve(room);
+        if (vertices.capacity() < room * 4) vertices.reserve(room * 4);
         order.resize(particles.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
         if (!system->additive) {
@@ -626,8 +630,8 @@ void GlRenderer::drawParticles(const CameraView& view, const SceneInputs& scene,
             }
         }
         const size_t quads = order.size();
-        if (quads > particleIndexCapacity_) {
-            particleIndexCapacity_ = std::max(quads, particleIndexCapacity_ * 2);
+        if (room > particleIndexCapacity_) {
+            particleIndexCapacity_ = std::max(room, particleIndexCapacity_ * 2);
             std::vector<uint32_t> indices;
             indices.reserve(particleIndexCapacity_ * 6);
             for (uint32_t q = 0; q < particleIndexCapacity_; ++q)
