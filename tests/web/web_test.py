@@ -95,15 +95,16 @@ async def read_store(page, folder):
         connection.close()
 
 
-def desktop_line(binary, plan, level_line):
+def desktop_lines(binary):
+    """The desktop program's level lines for the same two runs on one store, as the page had."""
+    lines = {}
     with tempfile.TemporaryDirectory() as folder:
-        run = subprocess.run([binary, "--headless", "--autoplay", plan, "--prefs", os.path.join(folder, "p.sqlite")],
-                             capture_output=True, text=True, timeout=600,
-                             env=dict(os.environ, SDL_AUDIODRIVER="dummy", ALSOFT_DRIVERS="null"))
-    for line in run.stdout.splitlines():
-        if line.startswith(level_line):
-            return line
-    return None
+        for plan, level_line in (("route:1", "route level 1:"), ("cargo:1", "cargo level 1:")):
+            run = subprocess.run([binary, "--headless", "--autoplay", plan, "--prefs", os.path.join(folder, "p.sqlite")],
+                                 capture_output=True, text=True, timeout=600,
+                                 env=dict(os.environ, SDL_AUDIODRIVER="dummy", ALSOFT_DRIVERS="null"))
+            lines[plan] = next((l for l in run.stdout.splitlines() if l.startswith(level_line)), None)
+    return lines
 
 
 async def main(build, desktop):
@@ -115,9 +116,7 @@ async def main(build, desktop):
             line, code, shot = await run_bot(page, server.url("index.html?autoplay=route:1"), "route level 1:",
                                              while_running=screenshot_while_driving)
             check("route bot in the page", bool(line) and "complete" in line and code == 0, "%s (exit %s)" % (line, code))
-            if desktop:
-                expected = desktop_line(desktop, "route:1", "route level 1:")
-                check("route bot prints the desktop's line", line == expected, "page %r, desktop %r" % (line, expected))
+            page_lines = {"route:1": line}
             if check("screenshot of the play scene", shot is not None):
                 colours, dark = lit_scene(shot)
                 check("the play scene is lit", colours > 150 and dark < 0.5,
@@ -136,6 +135,12 @@ async def main(build, desktop):
 
             line, code, _ = await run_bot(page, server.url("index.html?autoplay=cargo:1"), "cargo level 1:")
             check("cargo bot in the page", bool(line) and "finished" in line and code == 0, "%s (exit %s)" % (line, code))
+            page_lines["cargo:1"] = line
+
+            if desktop:
+                for plan, expected in desktop_lines(desktop).items():
+                    check("%s prints the desktop's line" % plan, page_lines[plan] == expected,
+                          "page %r, desktop %r" % (page_lines[plan], expected))
     finally:
         browser.close()
         server.close()
