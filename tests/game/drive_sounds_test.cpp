@@ -13,6 +13,8 @@
 #include "game/route/GamePlay.h"
 #include "game/sound/BusAudio.h"
 #include "game/sound/DriveSounds.h"
+#include "game/vehicle/VehicleAudio2017.h"
+#include "game/vehicle/VehicleController2017.h"
 #include "platform/car/CarController.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +26,10 @@ using namespace engine;
 
 namespace {
 
+// A play scene with its vehicle: the route scene's chosen bus, or the cargo scene's truck.
 class DrivenBus {
 public:
-    explicit DrivenBus(int truck = 1) {
+    explicit DrivenBus(int truck = 1, const char* scene = "truckgame 1", const char* vehicleTag = "bus") {
         app::Options options;
         options.headless = true;
         options.prefsPath = ":memory:";
@@ -34,11 +37,10 @@ public:
         world_ = app::makeWorld(options);
         world_->prefs().setInt("truck", truck);
         world_->prefs().setInt("Levels", 1);
-        EXPECT_TRUE(world_->loadSceneNow("truckgame 1"));
+        EXPECT_TRUE(world_->loadSceneNow(scene));
         world_->runFrames(3);
-        bus_ = world_->findWithTag("bus");
+        bus_ = world_->findWithTag(vehicleTag);
         EXPECT_NE(bus_, nullptr);
-        // Level 1's countdown and stops stay where they are; the bus gets going at once.
     }
 
     World& world() { return *world_; }
@@ -190,6 +192,28 @@ TEST(BusSounds, PickUpDeliveryAndAwardEachChimeOnce) {
     drive.run(3);
     ASSERT_TRUE(drive.world().find("Canvas/LevelComplete")->activeSelf());
     EXPECT_EQ(drive.played("award"), 1);
+}
+
+// The cargo trucks bring their own engine and beeper; the scene adds the brakes.
+TEST(CargoDriveSounds, TheTruckEngineRunsAndBrakingFromSpeedSquealsThenHisses) {
+    DrivenBus drive(1, "MainLevel", "Player");
+    auto* engineAudio = drive.bus().getComponent<game::VehicleAudio2017>();
+    ASSERT_NE(engineAudio, nullptr);
+    EXPECT_GE(drive.played("engine_loop"), 1);
+    EXPECT_TRUE(engineAudio->audioSource->isPlaying());
+    auto& truck = *drive.bus().getComponent<game::VehicleController2017>();
+    const float idlePitch = engineAudio->audioSource->pitch;
+    drive.hold(Key::UpArrow, 5);
+    ASSERT_GT(truck.localVel.z, 5);
+    EXPECT_GT(engineAudio->audioSource->pitch, idlePitch);
+    drive.forget();
+    drive.world().system<Input>()->injectKey(Key::DownArrow, true);
+    drive.run(0.3f);
+    EXPECT_EQ(drive.played("brake"), 1);
+    for (int i = 0; i < 20 && std::abs(truck.localVel.z) > 0.3f; ++i) drive.run(0.5f);
+    drive.world().system<Input>()->injectKey(Key::DownArrow, false);
+    drive.world().runFrames(2);
+    EXPECT_EQ(drive.played("air_brake"), 1);
 }
 
 } // namespace
