@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 
 namespace engine {
@@ -13,9 +14,10 @@ namespace engine {
 // interface and returns null, so the caller skips its request and the game goes on.
 class Services {
 public:
-    // Provides (or replaces) the service reached as T.
+    // Provides (or replaces) the service reached as T. T is always named
+    // (provide<Browser>(...)), so a service is never filed under its implementation's type.
     template <class T>
-    void provide(std::shared_ptr<T> service) {
+    void provide(std::shared_ptr<std::type_identity_t<T>> service) {
         services_[std::type_index(typeid(T))] = std::move(service);
     }
     template <class T>
