@@ -47,7 +47,7 @@ class Server:
 class Browser:
     """Headless Chromium; its profile (and so the page's IndexedDB) lasts as long as this object."""
 
-    def __init__(self, width=1280, height=720):
+    def __init__(self, width=1280, height=720, flags=()):
         self.profile = tempfile.mkdtemp(prefix="haulroad-chromium-")
         self.port = free_port()
         self.process = subprocess.Popen(
@@ -55,7 +55,7 @@ class Browser:
              "--ignore-gpu-blocklist", "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
              "--disable-backgrounding-occluded-windows", "--autoplay-policy=no-user-gesture-required",
              "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=%d" % self.port,
-             "--user-data-dir=" + self.profile, "--window-size=%d,%d" % (width, height), "about:blank"],
+             "--user-data-dir=" + self.profile, "--window-size=%d,%d" % (width, height)] + list(flags) + ["about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def page_socket_url(self, timeout=30):

@@ -107,7 +107,24 @@ def desktop_lines(binary):
     return lines
 
 
+async def page_without_webgl(build):
+    """A browser without WebGL 2 gets the page's message, and the game is not loaded."""
+    server, browser = Server(build), Browser(flags=["--disable-3d-apis"])
+    try:
+        async with Page(browser.page_socket_url()) as page:
+            await page.open(server.url("index.html"))
+            said = await page.wait_for_line(lambda l: l == "haulroad: no WebGL 2", 30)
+            shown = await page.evaluate("getComputedStyle(document.getElementById('nowebgl')).display")
+            loaded = await page.evaluate("typeof Module !== 'undefined' || !!document.querySelector('script[src=\"haulroad.js\"]')")
+            check("a browser without WebGL 2 gets the message", bool(said) and shown == "flex" and not loaded,
+                  "message shown: %s, game loaded: %s" % (shown, loaded))
+    finally:
+        browser.close()
+        server.close()
+
+
 async def main(build, desktop):
+    await page_without_webgl(build)
     server, browser = Server(build), Browser()
     try:
         async with Page(browser.page_socket_url()) as page:
