@@ -1,5 +1,7 @@
 #include "game/map/TerrainCache.h"
 
+#include "engine/core/Background.h"
+
 #include <cstring>
 #include <future>
 #include <map>
@@ -87,28 +89,48 @@ uint64_t mapDataKey(const MapData& data) {
     return key.value();
 }
 
+namespace {
+
+// Process-wide on purpose: it outlives scene loads. One object holds the built grounds and the
+// builds under way, so the exit waits for a build still running before the grounds it writes into
+// are torn down (separate statics were destroyed in the wrong order when the worker came first).
+struct GroundCache {
+    // Held while a ground is built, so a load that comes while the worker builds the same map
+    // waits for it instead of building it twice.
+    std::mutex builtGuard;
+    std::map<uint64_t, Terrain> built;
+    std::mutex buildsGuard;
+    std::vector<std::future<void>> builds;
+
+    ~GroundCache() {
+        // A deferred build (no threads) never started: nothing to wait for.
+        for (std::future<void>& build : builds)
+            if (build.valid() && build.wait_for(std::chrono::seconds(0)) != std::future_status::deferred) build.wait();
+    }
+};
+
+GroundCache& groundCache() {
+    static GroundCache cache;
+    return cache;
+}
+
+} // namespace
+
 Terrain cachedTerrain(const RoadNetwork& network) {
-    // Process-wide on purpose: it outlives scene loads. The lock is held while a ground is built,
-    // so a load that comes while the worker builds the same map waits for it instead of building
-    // it twice.
-    static std::mutex guard;
-    static std::map<uint64_t, Terrain> built;
+    GroundCache& cache = groundCache();
     const uint64_t key = mapDataKey(network.data());
-    std::lock_guard<std::mutex> lock(guard);
-    auto found = built.find(key);
-    if (found == built.end()) found = built.emplace(key, buildTerrain(network)).first;
+    std::lock_guard<std::mutex> lock(cache.builtGuard);
+    auto found = cache.built.find(key);
+    if (found == cache.built.end()) found = cache.built.emplace(key, buildTerrain(network)).first;
     return found->second;
 }
 
 void buildTerrainAhead(std::function<std::unique_ptr<RoadNetwork>()> makeNetwork) {
-    // Kept until the process ends, whose exit then waits for a build under way rather than
-    // tearing the cache down beneath it.
-    static std::mutex guard;
-    static std::vector<std::future<void>> builds;
-    std::lock_guard<std::mutex> lock(guard);
-    std::erase_if(builds, [](const std::future<void>& b) { return b.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    GroundCache& cache = groundCache();
+    std::lock_guard<std::mutex> lock(cache.buildsGuard);
+    std::erase_if(cache.builds, [](const std::future<void>& b) { return b.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     try {
-        builds.push_back(std::async(std::launch::async, [make = std::move(makeNetwork)] {
+        cache.builds.push_back(engine::runInBackground([make = std::move(makeNetwork)] {
             const std::unique_ptr<RoadNetwork> network = make();
             if (network) cachedTerrain(*network);
         }));
