@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
@@ -37,6 +38,7 @@ constexpr float kTurnSmoothing = 4;      // 1/s, for the measured rate of turn
 constexpr float kMostLookIntoTurn = 40;  // degrees
 constexpr float kCockpitPitchDown = 6;   // degrees, so the road shows under the horizon
 constexpr const char* kViewNames[] = {"CHASE", "HIGH", "CAB"};
+constexpr int kViewCount = 3;
 
 } // namespace
 
@@ -57,13 +59,22 @@ void ChaseCamera::snap() {
     placeCamera();
 }
 
+void ChaseCamera::start() {
+    if (viewKey.empty()) return;
+    // A stored value that is no view (an old or edited store) leaves the chase view.
+    const int stored = world().prefs().getInt(viewKey);
+    if (stored >= 0 && stored < kViewCount) view_ = static_cast<ChaseView>(stored);
+    showViewName();
+}
+
 void ChaseCamera::setView(ChaseView view) {
     view_ = view;
+    if (!viewKey.empty()) world().prefs().setInt(viewKey, static_cast<int>(view_));
     showViewName();
     placeCamera();
 }
 
-void ChaseCamera::NextView() { setView(static_cast<ChaseView>((static_cast<int>(view_) + 1) % 3)); }
+void ChaseCamera::NextView() { setView(static_cast<ChaseView>((static_cast<int>(view_) + 1) % kViewCount)); }
 
 void ChaseCamera::showViewName() {
     if (auto* label = viewLabel.get()) label->text = kViewNames[static_cast<int>(view_)];
@@ -171,6 +182,7 @@ void ChaseCamera::registerClass(engine::Registry& registry) {
         .field("highRise", &ChaseCamera::highRise)
         .field("highCloser", &ChaseCamera::highCloser)
         .field("viewLabel", &ChaseCamera::viewLabel)
+        .field("viewKey", &ChaseCamera::viewKey)
         .op("snap", &ChaseCamera::snap)
         .op("NextView", &ChaseCamera::NextView);
 }

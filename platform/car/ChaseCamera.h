@@ -4,6 +4,8 @@
 #include "engine/core/MathTypes.h"
 #include "engine/core/Ref.h"
 
+#include <string>
+
 namespace engine {
 class Registry;
 class Text;
@@ -38,6 +40,7 @@ public:
     float highRise = 5;         // the high chase: metres above the chase height, and
     float highCloser = 0.75f;   // its distance as a share of the chase distance
     engine::Ref<engine::Text> viewLabel; // optional: shows the view's name
+    std::string viewKey; // set: the chosen view is stored under this key and taken up again at start
 
     void setTarget(engine::GameObject* vehicle) { target = engine::Ref<engine::GameObject>(vehicle); }
     // Jumps straight to the follow pose (no glide).
@@ -49,6 +52,7 @@ public:
     // The driver's eye, in the vehicle's own axes (fitted; else a guess from the chase figures).
     engine::Vec3 cockpitEye() const { return cockpitEye_; }
 
+    void start() override;
     void lateUpdate() override;
 
     static void registerClass(engine::Registry& registry);

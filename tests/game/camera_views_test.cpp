@@ -69,11 +69,15 @@ public:
         world_ = app::makeWorld(options);
         world_->prefs().setInt("truck", truck);
         world_->prefs().setInt("Levels", 1);
+        reload();
+    }
+    void reload() {
         EXPECT_TRUE(world_->loadSceneNow("truckgame 1"));
         world_->runFrames(2);
         bus_ = world_->findWithTag("bus");
         chase_ = world_->find("ChaseCamera")->getComponent<platform::ChaseCamera>();
     }
+    PreferenceStore& prefs() { return world_->prefs(); }
     GameObject& bus() { return *bus_; }
     platform::ChaseCamera& chase() { return *chase_; }
     std::string label() { return world_->find("Camera Views/Views Canvas/View/Label")->getComponent<Text>()->text; }
@@ -109,6 +113,20 @@ TEST(RouteCameraViews, TheButtonCyclesChaseHighAndCockpitAndNamesEach) {
         scene.pressViewButton();
         EXPECT_EQ(scene.chase().view(), view);
         EXPECT_EQ(scene.label(), name);
+    }
+}
+
+TEST(RouteCameraViews, TheChosenViewIsKeptForTheNextLevelAndABadStoredOneIsIgnored) {
+    RouteCamera scene(2);
+    scene.pressViewButton();
+    scene.pressViewButton();
+    scene.reload();
+    EXPECT_EQ(scene.chase().view(), ChaseView::Cockpit);
+    EXPECT_EQ(scene.label(), "CAB");
+    for (int bad : {-1, 3, 99}) {
+        scene.prefs().setInt("CameraView", bad);
+        scene.reload();
+        EXPECT_EQ(scene.chase().view(), ChaseView::Chase) << bad;
     }
 }
 
