@@ -13,6 +13,7 @@
 #include "game/route/GamePlay.h"
 #include "game/sound/BusAudio.h"
 #include "game/sound/DriveSounds.h"
+#include "game/menus/saved_state.h"
 #include "game/vehicle/VehicleAudio2017.h"
 #include "game/vehicle/VehicleController2017.h"
 #include "platform/car/CarController.h"
@@ -214,6 +215,28 @@ TEST(CargoDriveSounds, TheTruckEngineRunsAndBrakingFromSpeedSquealsThenHisses) {
     drive.world().system<Input>()->injectKey(Key::DownArrow, false);
     drive.world().runFrames(2);
     EXPECT_EQ(drive.played("air_brake"), 1);
+}
+
+// The ambience follows its setting in both play scenes.
+TEST(PlaySceneSounds, AmbiencePlaysOnlyWhereTheSettingAllowsIt) {
+    struct Case { int truck; const char* scene; const char* tag; };
+    for (const Case c : {Case{1, "truckgame 1", "bus"}, Case{1, "MainLevel", "Player"}})
+        for (bool allowed : {true, false}) {
+            SCOPED_TRACE(std::string(c.scene) + (allowed ? " allowed" : " not allowed"));
+            app::Options options;
+            options.headless = true;
+            options.prefsPath = ":memory:";
+            auto world = app::makeWorld(options);
+            world->prefs().setInt("truck", c.truck);
+            world->prefs().setInt("Levels", 1);
+            game::saved_state::setFlag(world->prefs(), game::saved_state::kAmbientSound, allowed);
+            ASSERT_TRUE(world->loadSceneNow(c.scene));
+            world->runFrames(3);
+            const auto clip = world->assets().get<AudioClip>("ambient");
+            int played = 0;
+            for (const auto& sound : world->system<AudioSystem>()->device().playedSounds()) played += sound.clip == clip->id;
+            EXPECT_EQ(played > 0, allowed);
+        }
 }
 
 } // namespace
