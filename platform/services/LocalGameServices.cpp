@@ -22,7 +22,8 @@ LocalGameServices::LocalGameServices(engine::World& world, Setup setup)
 }
 
 std::string LocalGameServices::leaderboardFileFor(const std::string& prefsPath) {
-    if (prefsPath.empty()) return {};
+    // A store kept in memory (tests) gets a leaderboard kept in memory too.
+    if (prefsPath.empty() || prefsPath == ":memory:") return {};
     const std::filesystem::path prefs(prefsPath);
     return (prefs.parent_path() / (prefs.stem().string() + "-leaderboard.sqlite")).string();
 }

@@ -156,6 +156,13 @@ TEST_F(Leaderboard, ScreenListsTheTopScoresWithTheOwnRowMarked) {
     EXPECT_EQ(lines[2].right, "500");
 }
 
+TEST(LeaderboardPlace, BesideTheStoreOrInMemoryWithIt) {
+    EXPECT_EQ(platform::LocalGameServices::leaderboardFileFor("/home/a/.local/share/haulroad/prefs.sqlite"),
+              "/home/a/.local/share/haulroad/prefs-leaderboard.sqlite");
+    EXPECT_EQ(platform::LocalGameServices::leaderboardFileFor(""), "");
+    EXPECT_EQ(platform::LocalGameServices::leaderboardFileFor(":memory:"), "");
+}
+
 TEST(LeaderboardLines, OwnRowBelowTheTopWhenNotAmongThem) {
     const std::vector<platform::LeaderboardFile::Row> top = {{1, "a", 90}, {2, "b", 80}};
     const auto lines = platform::leaderboardLines(top, platform::LeaderboardFile::Row{17, "me", 3}, "me");
