@@ -30,14 +30,14 @@ namespace {
 // A play scene with its vehicle: the route scene's chosen bus, or the cargo scene's truck.
 class DrivenBus {
 public:
-    explicit DrivenBus(int truck = 1, const char* scene = "truckgame 1", const char* vehicleTag = "bus") {
+    explicit DrivenBus(int truck = 1, const char* scene = "truckgame 1", const char* vehicleTag = "bus", int level = 1) {
         app::Options options;
         options.headless = true;
         options.prefsPath = ":memory:";
         options.seed = 7;
         world_ = app::makeWorld(options);
         world_->prefs().setInt("truck", truck);
-        world_->prefs().setInt("Levels", 1);
+        world_->prefs().setInt("Levels", level);
         EXPECT_TRUE(world_->loadSceneNow(scene));
         world_->runFrames(3);
         bus_ = world_->findWithTag(vehicleTag);
@@ -165,6 +165,15 @@ TEST(BusSounds, AHardImpactCrashesAndAGentleOneDoesNot) {
         drive.body().setVelocity(drive.bus().transform().forward() * c.speed);
         drive.run(3);
         EXPECT_EQ(drive.played("crash"), c.crashes);
+    }
+}
+
+TEST(BusSounds, SettingUpAnyLevelChimesNothing) {
+    for (int level : {1, 5, 12}) {
+        SCOPED_TRACE(level);
+        DrivenBus drive(1, "truckgame 1", "bus", level);
+        drive.run(2);
+        for (const char* chime : {"cargo_drop", "delivery", "award"}) EXPECT_EQ(drive.played(chime), 0) << chime;
     }
 }
 
