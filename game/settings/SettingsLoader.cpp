@@ -20,7 +20,11 @@ engine::Routine SettingsLoader::applySettings() {
     if (!mainCamera) mainCamera = engine::Camera::main(world());
     applySound();
     if (!saved_state::flag(store, saved_state::kOverlay)) overlay.required().setActive(false);
-    mainCamera.required().farClipPlane = store.getFloat(saved_state::kViewDistance);
+    // A store that never ran the first-run step has no "ViewDistance" (read as 0): a far plane at
+    // or before the near one would draw nothing, so the camera keeps its own then.
+    engine::Camera& camera = mainCamera.required();
+    const float viewDistance = store.getFloat(saved_state::kViewDistance);
+    if (viewDistance > camera.nearClipPlane) camera.farClipPlane = viewDistance;
     co_await engine::EndOfFrame{};
     // A camera gone by the end of the frame leaves out only the effects step.
     if (engine::Camera* camera = mainCamera.get()) applyEffects(*camera);

@@ -38,6 +38,19 @@ bool switchedOn(GameObject& object) {
     return effect && effect->enabled();
 }
 
+// A play scene loaded before the first-run step wrote "ViewDistance" still draws its world.
+TEST(SettingsLoader, AViewDistanceNeverWrittenOrZeroKeepsTheCamerasFarPlane) {
+    for (const bool written : {false, true}) {
+        SCOPED_TRACE(written ? "written as 0" : "never written");
+        PlayWorld w;
+        if (written) w.world.prefs().setFloat("ViewDistance", 0);
+        w.camera->farClipPlane = 700;
+        w.spawnSettings();
+        w.frame();
+        EXPECT_FLOAT_EQ(w.camera->farClipPlane, 700);
+    }
+}
+
 TEST(SettingsLoader, AppliesEveryStoredSwitchWhenThePlaySceneStarts) {
     struct Case {
         const char* name;
