@@ -79,11 +79,11 @@ void Input::Buttons::latch() {
 
 // ---------------------------------------------------------------- queries
 
-bool Input::getKey(Key key) const { return keys_.held[static_cast<size_t>(key)]; }
-bool Input::getKeyDown(Key key) const { return keys_.down[static_cast<size_t>(key)]; }
+bool Input::getKey(Key key) const { return !covered_ && keys_.held[static_cast<size_t>(key)]; }
+bool Input::getKeyDown(Key key) const { return !covered_ && keys_.down[static_cast<size_t>(key)]; }
 bool Input::getKeyUp(Key key) const { return keys_.up[static_cast<size_t>(key)]; }
-bool Input::anyKey() const { return keys_.held.any() || mouseButtons_.held.any(); }
-bool Input::anyKeyDown() const { return keys_.down.any() || mouseButtons_.down.any(); }
+bool Input::anyKey() const { return (!covered_ && keys_.held.any()) || mouseButtons_.held.any(); }
+bool Input::anyKeyDown() const { return (!covered_ && keys_.down.any()) || mouseButtons_.down.any(); }
 
 bool Input::getMouseButton(int button) const { return button >= 0 && button < 3 && mouseButtons_.held[button]; }
 bool Input::getMouseButtonDown(int button) const { return button >= 0 && button < 3 && mouseButtons_.down[button]; }
@@ -97,8 +97,8 @@ const Touch& Input::getTouch(int index) const {
 
 float Input::getAxis(const std::string& name) const {
     if (auto o = axisOverrides_.find(name); o != axisOverrides_.end()) return o->second;
-    if (name == "Horizontal") return stronger(horizontal_.value, stick_.x);
-    if (name == "Vertical") return stronger(vertical_.value, stick_.y);
+    if (name == "Horizontal") return covered_ ? 0 : stronger(horizontal_.value, stick_.x);
+    if (name == "Vertical") return covered_ ? 0 : stronger(vertical_.value, stick_.y);
     if (name == "Mouse X") return mouse_.delta.x * mouseAxisPerPixel;
     if (name == "Mouse Y") return mouse_.delta.y * mouseAxisPerPixel;
     if (name == "Mouse ScrollWheel") return mouse_.scroll * scrollAxisPerNotch;
@@ -111,8 +111,8 @@ float Input::getAxis(const std::string& name) const {
 
 float Input::getAxisRaw(const std::string& name) const {
     if (auto o = axisOverrides_.find(name); o != axisOverrides_.end()) return o->second;
-    if (name == "Horizontal") return stronger(horizontal_.raw, stick_.x);
-    if (name == "Vertical") return stronger(vertical_.raw, stick_.y);
+    if (name == "Horizontal") return covered_ ? 0 : stronger(horizontal_.raw, stick_.x);
+    if (name == "Vertical") return covered_ ? 0 : stronger(vertical_.raw, stick_.y);
     return getAxis(name);
 }
 

@@ -76,6 +76,14 @@ public:
     bool anyKey() const;
     bool anyKeyDown() const;
 
+    // ---- Cover: while a screen from outside the game lies over it (a full-screen advert, a
+    // platform screen), the game under it reads every key as up, its "Horizontal" and "Vertical"
+    // as 0 (keyboard and stick; injected axes stay) and no key going down. Releases still show,
+    // so what a press began can end. The cover reads its own keys with coverKeyDown.
+    void setCovered(bool covered) { covered_ = covered; }
+    bool covered() const { return covered_; }
+    bool coverKeyDown(Key key) const { return keys_.down[static_cast<size_t>(key)]; }
+
     // ---- Axes: "Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel" ----
     // An unknown name logs once and reads 0.
     float getAxis(const std::string& name) const;
@@ -168,6 +176,7 @@ private:
     static void smooth(SmoothAxis& axis, float target, float dt);
 
     bool readDevices_ = false;
+    bool covered_ = false;
     Buttons keys_;
     Buttons mouseButtons_; // first three bits used
     Mouse mouse_;

@@ -56,6 +56,9 @@ public:
     static engine::ScreenRect closeButtonRect(engine::Vec2 screen);
     // Closes as the close button does; ignored before the button has appeared.
     void close();
+    // As on a phone: the back key is swallowed until the close (or skip) button shows, then
+    // does what it does; a video skipped so earns nothing.
+    void back() override { close(); }
 
 private:
     Setup setup_;

@@ -1,6 +1,7 @@
 #include "platform/services/PlatformOverlay.h"
 
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/UiSystem.h"
 
@@ -33,6 +34,18 @@ void PlatformOverlay::applyLayerState() {
     }
     world_.holdSound(hold);
     if (auto* ui = world_.system<engine::UiSystem>()) ui->setCovered(cover);
+    if (auto* input = world_.system<engine::Input>()) input->setCovered(cover);
+}
+
+void PlatformOverlay::passBackKey(engine::World& world) {
+    auto* input = world.system<engine::Input>();
+    if (!input || !input->covered() || !input->coverKeyDown(engine::Key::Escape)) return;
+    for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer)
+        if ((*layer)->coversScreen()) {
+            const std::shared_ptr<OverlayLayer> topmost = *layer; // back() may close it
+            topmost->back();
+            return;
+        }
 }
 
 void PlatformOverlay::after(float seconds, std::function<void()> action) {
@@ -52,6 +65,7 @@ void PlatformOverlay::beginGui(engine::World& world) {
 
 void PlatformOverlay::endFrame(engine::World& world) {
     if (timers_.empty() && layers_.empty()) return;
+    passBackKey(world);
     const float dt = world.time().unscaledDeltaTime();
     clock_ += dt;
     for (size_t i = 0; i < layers_.size(); ++i) {

@@ -27,6 +27,8 @@ public:
     virtual bool holdsSound() const { return false; }
     // A screen over the whole game takes every pointer from the game's own widgets.
     virtual bool coversScreen() const { return false; }
+    // Escape, a phone's back key, went down while this is the topmost screen over the game.
+    virtual void back() {}
 };
 
 // Where every full-screen panel of the packages has its close button (top-left origin).
@@ -52,8 +54,10 @@ public:
     void endFrame(engine::World& world) override;
 
 private:
-    // Silences the game and covers its widgets while a layer asks for it.
+    // Silences the game and covers its widgets and keys while a layer asks for it.
     void applyLayerState();
+    // Hands Escape to the topmost covering layer; the game under it never sees the key.
+    void passBackKey(engine::World& world);
 
     struct Timer {
         double due = 0;

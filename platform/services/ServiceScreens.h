@@ -37,6 +37,7 @@ public:
     bool finished() const override { return closed_; }
     bool coversScreen() const override { return !closed_; }
     void close() { closed_ = true; }
+    void back() override { close(); }
     const std::string& title() const { return title_; }
     const std::vector<Line>& lines() const { return lines_; }
 
