@@ -15,6 +15,7 @@
 #include "game/cargo/ItemTrigger.h"
 #include "game/cargo/SwampTrigger.h"
 #include "game/guidance/GoalMarker.h"
+#include "game/map/MapLayers.h"
 #include "game/map/MapObjects.h"
 #include "game/map/TerrainCache.h"
 #include "game/map/MeshBuilder.h"
@@ -95,6 +96,7 @@ void CargoMapBuilder::buildGround(const cm::CargoNetwork& network, const map::Te
         }
 
     map::plantTrees(world(), trees.required(), map::treeSpots(ground, network.data().woods), cm::kMapSize, kTreeTiles, false, painted_);
+    village.required().layer = map::kSceneryLayer;
     show(village.required(), map::villageMesh(network, ground), painted_);
 }
 
@@ -128,8 +130,11 @@ void CargoMapBuilder::buildLevel(engine::GameObject& root, const cm::CargoLevel&
         if (!station) return; // the root is on its way out
         triggerBox(*station, {0, 3, 0}, {width + 3, 6, 8});
         attach<ItemTrigger>(*station, [](ItemTrigger&) {});
-        show(*w.createObject("Canopy", station), cm::stationMesh(width), painted_);
+        engine::GameObject& canopy = *w.createObject("Canopy", station);
+        canopy.layer = map::kSceneryLayer;
+        show(canopy, cm::stationMesh(width), painted_);
         engine::GameObject& floor = *w.createObject("Mark", station);
+        floor.layer = map::kPropsLayer;
         floor.transform().setLocalPosition({0, 0.14f, 0});
         floor.transform().setLocalScale({width, 1, 8});
         show(floor, mark, stationMark, false);
@@ -191,6 +196,8 @@ void CargoMapBuilder::buildLevel(engine::GameObject& root, const cm::CargoLevel&
                 });
             }
         }
+        // The row's look is on the parent, which has no collider; the solid blocks stay on the ground layer.
+        parent->layer = map::kPropsLayer;
         if (!blocks.empty()) show(*parent, blocks.finish(), painted_);
     }
 
@@ -222,11 +229,13 @@ void CargoMapBuilder::addLamp(engine::GameObject& parent, Vec3 base, float yaw) 
     if (!post) return;
     post->transform().setPosition(base - Vec3(0, 0.3f, 0));
     post->transform().setRotation(yawRotation(yaw));
+    post->layer = map::kPropsLayer;
     show(*post, lampPost_, painted_);
     if (!night) return;
     engine::GameObject& bulb = *world().createObject("Bulb", post);
     bulb.transform().setLocalPosition({-cm::kLampReach, cm::kLampHeadHeight - 0.25f, 0});
     bulb.transform().setLocalScale({0.4f, 0.08f, 0.25f});
+    bulb.layer = map::kPropsLayer;
     attach<engine::MeshRenderer>(bulb, [&](engine::MeshRenderer& r) {
         r.mesh = world().assets().get<engine::MeshData>("cube");
         r.setSharedMaterial(glowing_);

@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Terrain.h"
+#include "game/map/MapLayers.h"
 
 #include <string>
 
@@ -49,8 +50,10 @@ void plantTrees(engine::World& world, engine::GameObject& owner, const std::vect
             const Vec2 lo{tx * tile, tz * tile}, hi{(tx + 1) * tile, (tz + 1) * tile};
             auto mesh = treeMesh(spots, lo, hi, snow);
             if (!mesh) continue;
-            if (engine::GameObject* piece = world.createObject("Trees " + std::to_string(tx) + " " + std::to_string(tz), &owner))
+            if (engine::GameObject* piece = world.createObject("Trees " + std::to_string(tx) + " " + std::to_string(tz), &owner)) {
+                piece->layer = kSceneryLayer;
                 show(*piece, std::move(mesh), material);
+            }
         }
 }
 

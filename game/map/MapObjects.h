@@ -44,7 +44,7 @@ void groundCollider(engine::GameObject& collider, const Terrain& terrain);
 void groundLook(engine::GameObject& look, const Terrain& terrain, GroundLook bands, int chunkSamples = 65);
 
 // The trees of `spots` in tiles x tiles pieces under `owner` ("Trees i j"), so distant woods drop
-// out of view in pieces.
+// out of view in pieces; the pieces are on the scenery layer.
 void plantTrees(engine::World& world, engine::GameObject& owner, const std::vector<TreeSpot>& spots, float mapSize, int tiles,
                 bool snow, const std::shared_ptr<engine::Material>& material);
 

@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "game/guidance/GoalMarker.h"
+#include "game/map/MapLayers.h"
 #include "game/map/MapObjects.h"
 #include "game/map/MeshBuilder.h"
 #include "game/map/TerrainCache.h"
@@ -84,6 +85,7 @@ void RouteMapBuilder::awake() {
     map::plantTrees(world(), greenTrees.required(), spots, rm::kMapSize, kTreeTiles, false, painted_);
     map::plantTrees(world(), snowTrees.required(), spots, rm::kMapSize, kTreeTiles, true, painted_);
 
+    village.required().layer = map::kSceneryLayer;
     show(village.required(), map::villageMesh(network, terrain), painted_);
 
     for (const auto& piece : scenery) {
@@ -139,6 +141,7 @@ void RouteMapBuilder::buildLevels(const rm::RouteNetwork& network, const map::Te
             engine::GameObject& paint = *world().createObject("Mark", &volume);
             paint.transform().setLocalPosition({0, 0.12f, 0});
             paint.transform().setLocalScale({rm::kRoadWidth, 1, volumeLength});
+            paint.layer = map::kPropsLayer;
             show(paint, mark, markMaterial, false);
             // Seen from afar, as the cargo finish is; it goes out with the spent volume.
             guidance::addGoalMarker(world(), volume, {glow, 3.6f, {-(rm::kRoadWidth / 2 + 1.5f), 0, 2}});
@@ -146,6 +149,7 @@ void RouteMapBuilder::buildLevels(const rm::RouteNetwork& network, const map::Te
             engine::GameObject& shelter = *world().createObject(std::string(name) + " Shelter", &root);
             shelter.transform().setPosition(verge(at, rm::kRoadWidth / 2 + 3.2f));
             shelter.transform().setRotation(yawRotation(rm::headingOf(at.direction)));
+            shelter.layer = map::kSceneryLayer;
             show(shelter, shelterMesh(sign), painted_);
         };
         stop("PickUp", kPickUpTag, plan.pickUp, pickMark, {0.1f, 0.35f, 0.85f, 1}, {0.2f, 0.95f, 0.4f, 1});
@@ -302,6 +306,7 @@ void RouteMapBuilder::placeHazard(engine::GameObject& props, const char* name, f
         const float along = -M::hazardLength / 2 + 2 + k * (M::hazardLength - 4) / 4;
         const Vec3 foot = frame.transformPoint({postSide, 0, along});
         post.transform().setLocalPosition({postSide, terrain.heightAt(foot.x, foot.z) - frame.position().y, along});
+        post.layer = map::kSmallPropsLayer;
         show(post, hazardLooks_.marker, painted_);
     }
 }
