@@ -234,6 +234,7 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
         // Keep what earlier cameras drew under this one's rectangle.
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
         copy(frame_.colorTexture(), {view.pixelRect.x / frame_.width(), view.pixelRect.y / frame_.height(),
                                      view.pixelRect.z / frame_.width(), view.pixelRect.w / frame_.height()});
         glClear(GL_DEPTH_BUFFER_BIT);

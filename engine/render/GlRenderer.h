@@ -117,8 +117,7 @@ private:
     };
 
     // The same shader files on desktop GL and on GLES / WebGL 2: only the version line differs.
-    explicit GlRenderer(const std::string& shaderFolder)
-        : shaders_(shaderFolder, epoxy_is_desktop_gl() ? ShaderSources::desktopVersion : "#version 300 es") {}
+    explicit GlRenderer(const std::string& shaderFolder) : shaders_(ShaderSources::forCurrentContext(shaderFolder)) {}
     bool build(std::string& error);
     void makeSkyNoise();
     void drawShadowMap(const CameraView& view, FrameStats& stats);

@@ -1,5 +1,7 @@
 #include "engine/render/GlShaders.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -32,6 +34,10 @@ std::optional<std::string> includedName(const std::string& line) {
 
 ShaderSources::ShaderSources(std::string folder, std::string versionLine)
     : folder_(std::move(folder)), versionLine_(std::move(versionLine)) {}
+
+ShaderSources ShaderSources::forCurrentContext(std::string folder) {
+    return ShaderSources(std::move(folder), epoxy_is_desktop_gl() ? desktopVersion : esVersion);
+}
 
 std::optional<std::string> ShaderSources::load(const std::string& name, std::string& error) const {
     std::string out = versionLine_ + "\n";

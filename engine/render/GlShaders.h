@@ -12,8 +12,12 @@ namespace engine {
 class ShaderSources {
 public:
     static constexpr const char* desktopVersion = "#version 330 core";
+    static constexpr const char* esVersion = "#version 300 es";
 
     explicit ShaderSources(std::string folder, std::string versionLine = desktopVersion);
+    // With the version line of the current GL context: desktop GL, or GLES / WebGL 2. Needs a
+    // current context.
+    static ShaderSources forCurrentContext(std::string folder);
 
     // The finished source of `name`, or nothing with `error` naming the file and the problem.
     std::optional<std::string> load(const std::string& name, std::string& error) const;

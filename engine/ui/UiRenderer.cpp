@@ -1,6 +1,7 @@
 #include "engine/ui/UiRenderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/GlShaders.h"
 
 #include <epoxy/gl.h>
 
@@ -10,35 +11,6 @@
 namespace engine {
 
 namespace {
-
-// Kept inside GLES 3.0 so the same code runs on phones and in browsers.
-constexpr const char* vertexBody = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-constexpr const char* fragmentBody = R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() {
-    fragColor = texture(uTexture, vUv) * vColor;
-}
-)";
-
-std::string header() {
-    return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
-}
 
 GLuint upload(int width, int height, const uint8_t* rgba) {
     GLuint id = 0;
@@ -53,38 +25,16 @@ GLuint upload(int width, int height, const uint8_t* rgba) {
     return id;
 }
 
-// Restores the switches the 3D renderer cares about once the UI is drawn.
-class SavedState {
-public:
-    SavedState()
-        : depth_(glIsEnabled(GL_DEPTH_TEST)), cull_(glIsEnabled(GL_CULL_FACE)), blend_(glIsEnabled(GL_BLEND)),
-          scissor_(glIsEnabled(GL_SCISSOR_TEST)) {
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask_);
-    }
-    ~SavedState() {
-        set(GL_DEPTH_TEST, depth_);
-        set(GL_CULL_FACE, cull_);
-        set(GL_BLEND, blend_);
-        set(GL_SCISSOR_TEST, scissor_);
-        glDepthMask(depthMask_);
-    }
-
-private:
-    static void set(GLenum cap, bool on) { on ? glEnable(cap) : glDisable(cap); }
-    bool depth_, cull_, blend_, scissor_;
-    GLboolean depthMask_ = GL_TRUE;
-};
-
 } // namespace
 
-UiRenderer::UiRenderer() {
+UiRenderer::UiRenderer(const ShaderSources& shaders) {
     std::string error;
-    if (!program_.build("UI shader", header() + vertexBody, header() + fragmentBody, error)) {
+    if (!program_.build(shaders, "ui.vert", "ui.frag", error)) {
         Log::error(error);
         return;
     }
     screenLocation_ = program_.uniform("uScreen");
-    textureLocation_ = program_.uniform("uTexture");
+    program_.setSampler("uTexture", 0);
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -133,17 +83,17 @@ unsigned UiRenderer::textureFor(const std::shared_ptr<const UiTexture>& texture)
 void UiRenderer::draw(const std::vector<const UiDrawList*>& lists, Vec2 screen) {
     if (!ready() || screen.x <= 0 || screen.y <= 0) return;
     forgetExpiredTextures();
-    SavedState saved;
+    // Everything this pass depends on is set here, never read back from GL (in a browser each
+    // query waits for the GPU process). The 3D renderer sets its own state at the start of each
+    // of its passes, so nothing is restored afterwards.
     glViewport(0, 0, static_cast<GLsizei>(screen.x), static_cast<GLsizei>(screen.y));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     program_.use();
-    glUniform2f(screenLocation_, screen.x, screen.y);
-    glUniform1i(textureLocation_, 0);
+    setUniform(screenLocation_, screen);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);

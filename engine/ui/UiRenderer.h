@@ -8,11 +8,15 @@
 
 namespace engine {
 
-// Draws UI draw lists into the current GL frame buffer with its own small shader program. Needs a
-// current GL 3.3 core (or GLES 3.0) context for its whole life.
+class ShaderSources;
+
+// Draws UI draw lists into the current GL frame buffer with its own small shader program
+// (ui.vert, ui.frag of `shaders`). Needs a current GL 3.3 core (or GLES 3.0) context for its whole
+// life. Each draw sets the GL state it needs, reading none back, and leaves blending on and the
+// depth test, culling and scissoring off.
 class UiRenderer {
 public:
-    UiRenderer();
+    explicit UiRenderer(const ShaderSources& shaders);
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
@@ -30,7 +34,6 @@ private:
     unsigned vbo_ = 0;
     unsigned white_ = 0;
     int screenLocation_ = -1;
-    int textureLocation_ = -1;
     struct Cached {
         std::weak_ptr<const UiTexture> source;
         unsigned id = 0;

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/GlShaders.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
@@ -222,7 +223,7 @@ void UiSystem::gui(World&) {
     drawCanvases();
     if (!surface_ || !surface_->hasContext()) return;
     surface_->bindFrameTarget();
-    if (!renderer_) renderer_ = std::make_unique<UiRenderer>();
+    if (!renderer_) renderer_ = std::make_unique<UiRenderer>(ShaderSources::forCurrentContext(world_.options().contentDir + "/shaders"));
     if (drawnLists_.empty()) drawnLists_ = {&drawList_, &gui_.drawList()};
     renderer_->draw(drawnLists_, screenSize());
 }

@@ -120,4 +120,40 @@ TEST(UiDrawing, PanelSpriteAndTextAppearInTheFrame) {
     EXPECT_GT(panel, 20);
 }
 
+// The UI pass sets every switch it depends on itself: whatever the 3D passes (or anything else)
+// left behind, a half-transparent panel blends over the whole screen.
+TEST(UiDrawing, BlendsOverTheFrameWhateverGlStateWasLeftBefore) {
+    World world;
+    registerUiComponents(world.registry());
+    installInput(world, EngineConfig{});
+    installUi(world, EngineConfig{});
+    auto owned = std::make_unique<OffscreenSurface>(320, 180);
+    OffscreenSurface& surface = *owned;
+    ASSERT_TRUE(surface.ok()) << "no GL 3.3 context: " << SDL_GetError();
+    world.system<UiSystem>()->setSurface(std::move(owned));
+    auto report = instantiateData(world, nlohmann::json::parse(R"({"objects": [{"name": "Canvas",
+      "components": [{"type": "Canvas"}], "children": [
+        {"name": "Veil", "components": [{"type": "UiRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+            "sizeDelta": [0, 0]}}, {"type": "Image", "fields": {"color": [0, 0, 1, 0.5]}}]}]}]})"),
+                                  "veil.json", nullptr, nullptr);
+    ASSERT_TRUE(report.problems.empty());
+
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame == 0 ? "first frame" : "second frame, after a UI pass");
+        surface.clear(1, 0, 0);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_NEVER);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT_AND_BACK);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 4, 4);
+        glDisable(GL_BLEND);
+        glViewport(0, 0, 8, 8);
+        world.frame(1.0f / 60.0f);
+        glDisable(GL_SCISSOR_TEST);
+        expectNear(surface.pixel(160, 90), {128, 0, 128}, "middle");
+        expectNear(surface.pixel(310, 170), {128, 0, 128}, "top right");
+    }
+}
+
 } // namespace
