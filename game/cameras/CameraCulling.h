@@ -11,7 +11,7 @@ namespace game {
 
 // Per-layer view distances for the camera on its object: every layer as far as
 // `defaultDistance` (also the far clip plane) except up to four listed ones; a layer listed
-// twice keeps the later distance.
+// twice keeps the later distance. The map builders' layers are named in game/map/MapLayers.h.
 class CameraCulling : public engine::Component {
 public:
     std::vector<float> LayerIndex; // built at start, 32 entries
