@@ -125,15 +125,15 @@ Terrain cachedTerrain(const RoadNetwork& network) {
     return found->second;
 }
 
-void buildTerrainAhead(std::function<std::unique_ptr<RoadNetwork>()> makeNetwork) {
+void buildTerrainAhead(const MapData& data) {
+    // The worker builds from its own copy of the data, made here: it must read nothing that the
+    // exit tears down before the cache waits for it (statics made after the cache go first).
+    auto own = std::make_shared<const MapData>(data);
     GroundCache& cache = groundCache();
     std::lock_guard<std::mutex> lock(cache.buildsGuard);
     std::erase_if(cache.builds, [](const std::future<void>& b) { return b.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     try {
-        cache.builds.push_back(engine::runInBackground([make = std::move(makeNetwork)] {
-            const std::unique_ptr<RoadNetwork> network = make();
-            if (network) cachedTerrain(*network);
-        }));
+        cache.builds.push_back(engine::runInBackground([own] { cachedTerrain(RoadNetwork(*own)); }));
     } catch (const std::system_error&) {
         // No threads here: the scene load builds the ground.
     }

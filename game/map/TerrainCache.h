@@ -13,10 +13,10 @@ namespace game::map {
 // between the loads: nothing changes it after it is built.
 Terrain cachedTerrain(const RoadNetwork& network);
 
-// Builds the ground of the map `makeNetwork()` gives on a worker thread, so a later
-// cachedTerrain() of that map finds it ready, or waits for the rest of it. Where threads cannot
-// start (the browser build) nothing happens and the load builds it as before.
-void buildTerrainAhead(std::function<std::unique_ptr<RoadNetwork>()> makeNetwork);
+// Builds the ground of the map `data` describes on a worker thread (from a copy of the data), so a
+// later cachedTerrain() of that map finds it ready, or waits for the rest of it. Where threads
+// cannot start (the browser build) nothing happens and the load builds it as before.
+void buildTerrainAhead(const MapData& data);
 
 // A fingerprint of everything in the map data: any change to a road, the ground's shape, the woods
 // or the villages gives another key, so the cache never hands out the ground of other data.

@@ -2,12 +2,12 @@
 
 #include "engine/core/Registry.h"
 #include "game/map/TerrainCache.h"
-#include "game/route/RouteMapGeometry.h"
+#include "game/route/RouteMapData.h"
 
 namespace game {
 
 void RouteGroundWarmup::start() {
-    map::buildTerrainAhead([] { return std::make_unique<route_map::RouteNetwork>(); });
+    map::buildTerrainAhead(route_map::routeMap());
 }
 
 void RouteGroundWarmup::registerClass(engine::Registry& registry) { registry.add<RouteGroundWarmup>("RouteGroundWarmup"); }

@@ -13,7 +13,8 @@
 
 namespace {
 
-#if defined(__GLIBC__)
+// Under the address sanitizer its own allocator serves every block and glibc's figures stay 0.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 constexpr size_t megabyte = size_t(1) << 20;
 
 // What a frame does: many small blocks, all freed again. They stay with the process instead of

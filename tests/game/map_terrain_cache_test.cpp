@@ -79,21 +79,15 @@ TEST(TerrainCache, ChangedDataGetsItsOwnGround) {
 }
 
 // The level menu starts the build on a worker; the load then finds that ground.
-TEST(TerrainCache, BuiltAheadOnAWorker) {
-    static const MapData data = [] {
-        MapData d = smallCopy(route_map::routeMap());
-        d.terrain.hillSeed += 100; // a map no other test built
-        return d;
-    }();
-    std::promise<std::thread::id> builtOn;
-    auto built = builtOn.get_future();
-    buildTerrainAhead([&builtOn] {
-        builtOn.set_value(std::this_thread::get_id());
-        return std::make_unique<RoadNetwork>(data);
-    });
-    ASSERT_EQ(built.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_NE(built.get(), std::this_thread::get_id());
-    const RoadNetwork network(data);
+// The worker builds from its own copy: the caller's data may go at once (as statics do at exit)
+// and a later load of the same map gets the ground the worker built.
+TEST(TerrainCache, BuiltAheadFromItsOwnCopyOfTheData) {
+    MapData data = smallCopy(route_map::routeMap());
+    data.terrain.hillSeed += 100; // a map no other test built
+    const MapData kept = data;
+    buildTerrainAhead(data);
+    data = MapData{}; // what the worker was given is gone
+    const RoadNetwork network(kept);
     const Terrain ground = cachedTerrain(network);
     EXPECT_EQ(ground.heights.get(), cachedTerrain(network).heights.get());
     EXPECT_TRUE(sameHeights(ground, buildTerrain(network)));
