@@ -89,8 +89,9 @@ web:
 	  -DHAULROAD_WEB_DEPS=$(abspath $(WEB_DEPS)) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
 
-# Debian's python3 (with its websockets), whatever python3 comes first on the PATH.
-web-test: web
+# Debian's python3 (with its websockets), whatever python3 comes first on the PATH. The desktop
+# program is built too: the page's bot lines must match its lines.
+web-test: web build
 	/usr/bin/python3 tests/web/web_test.py $(WEB_BUILD) --desktop $(BUILD)/haulroad
 
 # The route play scene's frame time in the page against the desktop program, and the download size.
