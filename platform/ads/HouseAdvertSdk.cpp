@@ -17,6 +17,19 @@ void fire(const std::function<void()>& event) {
 // Where an advert is in its life: requested, loaded (or failed), shown.
 enum class AdState { Idle, Loading, Loaded, Failed, Showing };
 
+// A full-screen advert or video loads the same way: after the simulated latency it is loaded when
+// the load went well and its unit is configured, else failed; a load overtaken by a show is dropped.
+template <class Ad>
+void startLoading(Ad& ad, AdState& state, AdvertStage& stage, const std::string& unitId, const char* what) {
+    state = AdState::Loading;
+    const bool configured = stage.configured(unitId, what);
+    stage.afterLoad(ad.weak_from_this(), [&ad, &state, configured](bool ok) {
+        if (state != AdState::Loading) return;
+        state = ok && configured ? AdState::Loaded : AdState::Failed;
+        fire(state == AdState::Loaded ? ad.onLoaded : ad.onFailedToLoad);
+    });
+}
+
 class HouseInterstitial : public InterstitialAd, public std::enable_shared_from_this<HouseInterstitial> {
 public:
     HouseInterstitial(std::weak_ptr<HouseAdvertSdk> sdk, std::string unitId)
@@ -25,13 +38,7 @@ public:
     void load(const AdRequest&) override {
         auto sdk = sdk_.lock();
         if (!sdk || state_ == AdState::Showing) return;
-        state_ = AdState::Loading;
-        const bool configured = sdk->stage().configured(unitId_, "full-screen advert unit");
-        sdk->stage().afterLoad(weak_from_this(), [this, configured](bool ok) {
-            if (state_ != AdState::Loading) return;
-            state_ = ok && configured ? AdState::Loaded : AdState::Failed;
-            fire(state_ == AdState::Loaded ? onLoaded : onFailedToLoad);
-        });
+        startLoading(*this, state_, sdk->stage(), unitId_, "full-screen advert unit");
     }
     bool isLoaded() const override { return state_ == AdState::Loaded; }
     void show() override {
@@ -61,13 +68,7 @@ public:
     void load(const AdRequest&, const std::string& adUnitId) override {
         auto sdk = sdk_.lock();
         if (!sdk || state_ == AdState::Showing || state_ == AdState::Loading) return;
-        state_ = AdState::Loading;
-        const bool configured = sdk->stage().configured(adUnitId, "rewarded video unit");
-        sdk->stage().afterLoad(weak_from_this(), [this, configured](bool ok) {
-            if (state_ != AdState::Loading) return;
-            state_ = ok && configured ? AdState::Loaded : AdState::Failed;
-            fire(state_ == AdState::Loaded ? onLoaded : onFailedToLoad);
-        });
+        startLoading(*this, state_, sdk->stage(), adUnitId, "rewarded video unit");
     }
     bool isLoaded() const override { return state_ == AdState::Loaded; }
     void show() override {
