@@ -33,6 +33,8 @@ using engine::Vec2;
 using engine::Vec3;
 using map::attach;
 using map::show;
+using map::triggerBox;
+using map::yawRotation;
 
 namespace {
 
@@ -42,23 +44,9 @@ constexpr int kTerrainChunk = 33; // samples per chunk side: 64 m
 constexpr float kLampSpacing = 45;
 constexpr int kCoinScore = 50;
 
-engine::Quat yawRotation(float degrees) { return engine::angleAxis(degrees, {0, 1, 0}); }
-
 // An object at a point of the way, turned to face along it.
 engine::GameObject* placed(engine::World& world, const std::string& name, engine::GameObject& parent, const map::CurvePoint& at) {
-    engine::GameObject* object = world.createObject(name, &parent);
-    if (!object) return nullptr;
-    object->transform().setPosition(at.position);
-    object->transform().setRotation(yawRotation(map::headingOf(at.direction)));
-    return object;
-}
-
-void triggerBox(engine::GameObject& object, Vec3 centre, Vec3 size) {
-    attach<engine::BoxCollider>(object, [&](engine::BoxCollider& box) {
-        box.isTrigger = true;
-        box.center = centre;
-        box.size = size;
-    });
+    return map::placedAlong(world, parent, name, at);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/geometry/MeshData.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/TerrainCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -13,6 +14,25 @@
 namespace game::map {
 
 using engine::Vec2;
+
+engine::Quat yawRotation(float degrees) { return engine::angleAxis(degrees, {0, 1, 0}); }
+
+engine::GameObject* placedAlong(engine::World& world, engine::GameObject& parent, const std::string& name, const CurvePoint& at,
+                                float offset) {
+    engine::GameObject* object = world.createObject(name, &parent);
+    if (!object) return nullptr;
+    object->transform().setPosition(at.position + rightOf(at.direction) * offset);
+    object->transform().setRotation(yawRotation(headingOf(at.direction)));
+    return object;
+}
+
+void triggerBox(engine::GameObject& object, engine::Vec3 centre, engine::Vec3 size) {
+    attach<engine::BoxCollider>(object, [&](engine::BoxCollider& box) {
+        box.isTrigger = true;
+        box.center = centre;
+        box.size = size;
+    });
+}
 
 void show(engine::GameObject& object, std::shared_ptr<engine::MeshData> mesh, std::shared_ptr<engine::Material> material,
           bool shadows) {

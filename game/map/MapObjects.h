@@ -2,8 +2,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MathTypes.h"
 #include "game/map/MapMeshes.h"
+#include "game/map/RoadNetwork.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,17 @@ T& attach(engine::GameObject& object, Setup&& setup) {
     object.attach(component);
     return *component;
 }
+
+// Turned `degrees` about the up axis, as the maps measure headings.
+engine::Quat yawRotation(float degrees);
+
+// A new object under `parent` at the way's point `at`, `offset` metres to its right, facing along
+// the way; null when the parent is on its way out.
+engine::GameObject* placedAlong(engine::World& world, engine::GameObject& parent, const std::string& name, const CurvePoint& at,
+                                float offset = 0);
+
+// A trigger volume of `size` around `centre` in the object's frame.
+void triggerBox(engine::GameObject& object, engine::Vec3 centre, engine::Vec3 size);
 
 // A mesh renderer for `mesh` with one shared material.
 void show(engine::GameObject& object, std::shared_ptr<engine::MeshData> mesh, std::shared_ptr<engine::Material> material,

@@ -26,6 +26,8 @@ namespace rm = route_map;
 using engine::Color;
 using map::attach;
 using map::show;
+using map::triggerBox;
+using map::yawRotation;
 using engine::Vec2;
 using engine::Vec3;
 
@@ -35,7 +37,6 @@ constexpr int kTreeTiles = 4; // per side, so distant woods drop out of view in 
 constexpr const char* kPickUpTag = "pickluggage";
 constexpr const char* kDropOffTag = "dropluggage";
 
-engine::Quat yawRotation(float degrees) { return engine::angleAxis(degrees, {0, 1, 0}); }
 
 Vec3 verge(const rm::CurvePoint& p, float offset) { return p.position + map::rightOf(p.direction) * offset; }
 
@@ -183,20 +184,7 @@ const char* templateOf(rm::GateLook look) {
 // An object on the way `at` metres along it, `offset` metres to its right, facing along it.
 engine::GameObject* placed(engine::World& world, engine::GameObject& parent, const std::string& name,
                            const std::vector<rm::CurvePoint>& way, float at, float offset = 0) {
-    engine::GameObject* object = world.createObject(name, &parent);
-    if (!object) return nullptr;
-    const rm::CurvePoint p = rm::alongRoute(way, at);
-    object->transform().setPosition(verge(p, offset));
-    object->transform().setRotation(yawRotation(rm::headingOf(p.direction)));
-    return object;
-}
-
-void triggerBox(engine::GameObject& object, Vec3 center, Vec3 size) {
-    attach<engine::BoxCollider>(object, [&](engine::BoxCollider& box) {
-        box.isTrigger = true;
-        box.center = center;
-        box.size = size;
-    });
+    return map::placedAlong(world, parent, name, rm::alongRoute(way, at), offset);
 }
 
 // A rain switch across the way: a trigger volume with `Switch` (activraain or falserain).
