@@ -43,13 +43,19 @@ std::unique_ptr<engine::World> createWorld(const Options& options) {
     return world;
 }
 
-void installSystems(engine::World& world, const Options& options) {
+double millisecondsSince(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+void installSystems(engine::World& world, const Options& options, double* engineMilliseconds = nullptr) {
+    const auto engineStart = std::chrono::steady_clock::now();
     engine::EngineConfig config;
     config.headless = options.headless && options.screenshot.empty();
     config.windowed = options.windowed;
     config.offscreen = !options.screenshot.empty();
     config.silent = options.headless;
     engine::installEngineSystems(world, config);
+    if (engineMilliseconds) *engineMilliseconds = millisecondsSince(engineStart);
     // The outside packages read their identifiers from it, so it comes first.
     const bool deploymentGiven = !options.deploymentPath.empty();
     world.services().provide<platform::Deployment>(std::make_shared<platform::Deployment>(DeploymentSettings::load(
@@ -95,6 +101,7 @@ std::unique_ptr<GameRun> GameRun::start(const Options& given, int& exitCode) {
     engine::Log::setLevel(given.logLevel);
     std::string error;
     std::unique_ptr<GameRun> run(new GameRun());
+    run->startedAt_ = std::chrono::steady_clock::now();
     exitCode = 0;
 
     if (!given.autoplay.empty() && !(run->bot_ = makeBot(given.autoplay, error))) {
@@ -124,11 +131,16 @@ std::unique_ptr<GameRun> GameRun::start(const Options& given, int& exitCode) {
         return nullptr;
     }
 
-    installSystems(*run->world_, options);
+    const double beforeSystems = millisecondsSince(run->startedAt_);
+    installSystems(*run->world_, options, &run->startup_.engineSystems);
+    run->startup_.gameSetUp = millisecondsSince(run->startedAt_) - beforeSystems - run->startup_.engineSystems;
+    const double beforeScene = millisecondsSince(run->startedAt_);
     if (!run->world_->loadSceneNow(*first)) {
         exitCode = 1;
         return nullptr;
     }
+    run->startup_.firstScene = millisecondsSince(run->startedAt_) - beforeScene;
+    run->startup_.beforeSystems = beforeSystems;
     // Headless runs and bots step a fixed 1/60 s per frame so runs repeat exactly.
     run->fixedFrames_ = options.headless || run->bot_ || !options.screenshot.empty();
     run->frameLimit_ = options.frames;
@@ -144,9 +156,21 @@ bool GameRun::frame(float realDeltaSeconds) {
         if (!screenCloser_.step(*world_)) bot_->step(*world_);
         if (bot_->finished()) return false;
     }
+    const double beforeFrame = framesRun_ == 0 ? millisecondsSince(startedAt_) : 0;
     world_->frame(fixedFrames_ ? 1.0f / 60.0f : realDeltaSeconds);
-    ++framesRun_;
+    if (framesRun_++ == 0) logStartupTimes(millisecondsSince(startedAt_) - beforeFrame);
     return true;
+}
+
+void GameRun::logStartupTimes(double firstFrame) const {
+    // One line a start-up benchmark reads back: where a cold start spends its time.
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "start-up: %.1f ms to the first frame: data, store and display check %.1f ms, engine systems (window, GL context, audio) "
+                  "%.1f ms, game set-up %.1f ms, first scene %.1f ms, first frame %.1f ms",
+                  millisecondsSince(startedAt_), startup_.beforeSystems, startup_.engineSystems, startup_.gameSetUp,
+                  startup_.firstScene, firstFrame);
+    engine::Log::info(line);
 }
 
 int GameRun::finish() {

@@ -2,6 +2,7 @@
 #include "app/Options.h"
 #include "app/ScreenCloser.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,13 @@ public:
 
 private:
     GameRun();
+    void logStartupTimes(double firstFrameMilliseconds) const;
+    // Milliseconds of each part of the start, logged once after the first frame.
+    struct StartupTimes {
+        double beforeSystems = 0, engineSystems = 0, gameSetUp = 0, firstScene = 0;
+    };
+    std::chrono::steady_clock::time_point startedAt_;
+    StartupTimes startup_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<Bot> bot_;
     ScreenCloser screenCloser_;

@@ -1,12 +1,18 @@
 // Cold start as a player has it: the program started with a window, run to its first main-menu
 // frame and closed again (`haulroad --windowed --frames 1`), wall time from spawn to exit. Each
-// run is a fresh process, so nothing carries over but what the disk and the driver keep.
+// run is a fresh process, so nothing carries over but what the disk and the driver keep (the
+// baked fonts' cache among them, as on a player's machine after the first start). The counters
+// are the program's own start-up line, averaged: its parts up to the first frame, and "load+exit",
+// the rest of the wall time (loading the program and its libraries, and closing down).
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -18,20 +24,55 @@ namespace {
 
 std::string programPath() { return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "haulroad").string(); }
 
+// The parts of the program's "start-up:" line, in the order it prints them.
+struct StartupParts {
+    std::array<double, 6> ms{};
+    static constexpr std::array<const char*, 6> names = {"data+store ms", "engine systems ms", "game set-up ms",
+                                                         "first scene ms", "first frame ms", "to first frame ms"};
+};
+
+bool readStartupLine(const std::string& logFile, StartupParts& parts) {
+    std::ifstream in(logFile);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t at = line.find("start-up: ");
+        if (at == std::string::npos) continue;
+        double total = 0, data = 0, engine = 0, setUp = 0, scene = 0, frame = 0;
+        if (std::sscanf(line.c_str() + at,
+                        "start-up: %lf ms to the first frame: data, store and display check %lf ms, engine systems (window, GL context, "
+                        "audio) %lf ms, game set-up %lf ms, first scene %lf ms, first frame %lf ms",
+                        &total, &data, &engine, &setUp, &scene, &frame) != 6)
+            return false;
+        parts.ms = {data, engine, setUp, scene, frame, total};
+        return true;
+    }
+    return false;
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 void ColdStartToFirstMenuFrame(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    const std::string program = programPath(), store = (std::filesystem::temp_directory_path() / "haulroad-bench-start.sqlite").string();
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    const std::string program = programPath(), store = (temp / "haulroad-bench-start.sqlite").string(),
+                      log = (temp / "haulroad-bench-start.log").string();
     std::filesystem::remove(store);
     std::string a0 = program, a1 = "--windowed", a2 = "--frames", a3 = "1", a4 = "--prefs", a5 = store;
     char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), nullptr};
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    StartupParts sum;
+    double loadAndExit = 0;
+    int runs = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         pid_t child = 0;
         if (posix_spawn(&child, program.c_str(), &quiet, nullptr, argv, environ) != 0) {
             state.SkipWithError(("cannot start " + program).c_str());
@@ -39,13 +80,23 @@ void ColdStartToFirstMenuFrame(benchmark::State& state) {
         }
         int status = 0;
         waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the program failed");
+        const double wall = millisecondsSince(start);
+        StartupParts parts;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !readStartupLine(log, parts)) {
+            state.SkipWithError("the program failed or printed no start-up line");
             break;
         }
+        for (size_t i = 0; i < StartupParts::names.size(); ++i) sum.ms[i] += parts.ms[i];
+        loadAndExit += wall - parts.ms[5];
+        ++runs;
     }
     posix_spawn_file_actions_destroy(&quiet);
+    if (runs > 0) {
+        for (size_t i = 0; i < StartupParts::names.size(); ++i) state.counters[StartupParts::names[i]] = sum.ms[i] / runs;
+        state.counters["load+exit ms"] = loadAndExit / runs;
+    }
     std::filesystem::remove(store);
+    std::filesystem::remove(log);
 }
 BENCHMARK(ColdStartToFirstMenuFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
