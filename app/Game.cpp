@@ -6,6 +6,7 @@
 #include "app/Host.h"
 #include "app/LifecycleProbe.h"
 #include "engine/EngineSetup.h"
+#include "engine/core/CacheFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -38,6 +39,7 @@ std::unique_ptr<engine::World> createWorld(const Options& options) {
     worldOptions.prefsPath = options.prefsPath.empty() ? engine::PreferenceStore::defaultPath() : options.prefsPath;
     worldOptions.seed = options.seed;
     worldOptions.headless = options.headless;
+    worldOptions.cacheDir = engine::userCacheFolder();
     auto world = std::make_unique<engine::World>(worldOptions);
     registerAllComponents(world->registry());
     return world;

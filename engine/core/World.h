@@ -27,6 +27,8 @@ struct WorldOptions {
     std::string prefsPath;
     std::optional<uint32_t> seed;
     bool headless = true;
+    // Where the disk caches keep what is slow to make again (baked fonts); empty: none (tests).
+    std::string cacheDir;
 };
 
 // The screen the game asks for; the window system applies it.

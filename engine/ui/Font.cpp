@@ -1,7 +1,10 @@
 #include "engine/ui/Font.h"
 
+#include "engine/core/CacheFile.h"
 #include "engine/core/Log.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -39,13 +42,35 @@ std::vector<uint32_t> decodeUtf8(const std::string& text) {
     return out;
 }
 
+namespace {
+
+// Bumped whenever the baking or the layout of an atlas file changes, so older files are never read.
+constexpr uint32_t atlasFileLayout = 1;
+constexpr int largestAtlasSide = 4096;
+
+// White, with the glyphs' coverage as alpha.
+std::shared_ptr<UiTexture> coverageTexture(int width, int height, const std::vector<unsigned char>& alpha) {
+    auto texture = std::make_shared<UiTexture>();
+    texture->width = width;
+    texture->height = height;
+    texture->rgba.resize(alpha.size() * 4);
+    for (size_t i = 0; i < alpha.size(); ++i) {
+        uint8_t* px = &texture->rgba[i * 4];
+        px[0] = px[1] = px[2] = 255;
+        px[3] = alpha[i];
+    }
+    return texture;
+}
+
+} // namespace
+
 const GlyphAtlas::Glyph& GlyphAtlas::glyph(uint32_t codePoint) const {
     uint32_t index = codePoint - firstCodePoint;
     if (codePoint < static_cast<uint32_t>(firstCodePoint) || index >= glyphs.size()) index = '?' - firstCodePoint;
     return glyphs[index];
 }
 
-std::shared_ptr<Font> Font::fromFile(const std::string& path) {
+std::shared_ptr<Font> Font::fromFile(const std::string& path, const std::string& cacheFolder) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::error("font file not found: " + path);
@@ -58,11 +83,15 @@ std::shared_ptr<Font> Font::fromFile(const std::string& path) {
         Log::error("not a TrueType font: " + path);
         return nullptr;
     }
+    if (!cacheFolder.empty()) {
+        font->cacheFolder_ = cacheFolder;
+        font->dataHash_ = fnv1a(font->data_.data(), font->data_.size());
+    }
     return font;
 }
 
-std::shared_ptr<Font> Font::load(const std::string& contentDir, const std::string& name) {
-    return fromFile(contentDir + "/fonts/" + name + ".ttf");
+std::shared_ptr<Font> Font::load(const std::string& contentDir, const std::string& name, const std::string& cacheFolder) {
+    return fromFile(contentDir + "/fonts/" + name + ".ttf", cacheFolder);
 }
 
 const GlyphAtlas& Font::atlas(int pixelSize) {
@@ -70,9 +99,62 @@ const GlyphAtlas& Font::atlas(int pixelSize) {
     auto& slot = atlases_[pixelSize];
     if (!slot) {
         slot = std::make_unique<GlyphAtlas>();
-        bake(*slot, pixelSize);
+        if (!readCachedAtlas(*slot, pixelSize)) {
+            *slot = GlyphAtlas{};
+            if (bake(*slot, pixelSize)) writeCachedAtlas(*slot);
+        }
     }
     return *slot;
+}
+
+uint64_t Font::atlasKey(int pixelSize) const {
+    uint64_t key = fnv1aValue(atlasFileLayout, dataHash_);
+    key = fnv1aValue(pixelSize, key);
+    key = fnv1aValue(GlyphAtlas::firstCodePoint, key);
+    return fnv1aValue(GlyphAtlas::codePointCount, key);
+}
+
+std::string Font::atlasCacheFile(int pixelSize) const {
+    if (cacheFolder_.empty()) return {};
+    char file[64];
+    std::snprintf(file, sizeof file, "%016llx-%d.atlas", static_cast<unsigned long long>(dataHash_), pixelSize);
+    return (std::filesystem::path(cacheFolder_) / "fonts" / file).string();
+}
+
+// The atlas's coverage is kept as one byte a pixel; the texture's white RGBA is made from it.
+void Font::writeCachedAtlas(const GlyphAtlas& atlas) const {
+    if (cacheFolder_.empty()) return;
+    BlobWriter out;
+    out.put(atlas.ascent);
+    out.put(atlas.descent);
+    out.put(atlas.lineGap);
+    out.put(atlas.texture->width);
+    out.put(atlas.texture->height);
+    for (const GlyphAtlas::Glyph& g : atlas.glyphs) out.put(g);
+    std::vector<uint8_t>& bytes = out.bytes();
+    const size_t pixels = atlas.texture->rgba.size() / 4;
+    bytes.reserve(bytes.size() + pixels);
+    for (size_t i = 0; i < pixels; ++i) bytes.push_back(atlas.texture->rgba[i * 4 + 3]);
+    writeCacheFile(atlasCacheFile(atlas.pixelSize), atlasKey(atlas.pixelSize), bytes);
+}
+
+bool Font::readCachedAtlas(GlyphAtlas& atlas, int pixelSize) const {
+    if (cacheFolder_.empty()) return false;
+    const std::optional<std::vector<uint8_t>> blob = readCacheFile(atlasCacheFile(pixelSize), atlasKey(pixelSize));
+    if (!blob) return false;
+    BlobReader in(*blob);
+    atlas.pixelSize = pixelSize;
+    atlas.ascent = in.get<float>();
+    atlas.descent = in.get<float>();
+    atlas.lineGap = in.get<float>();
+    const int width = in.get<int>(), height = in.get<int>();
+    if (!in.ok() || width < 1 || height < 1 || width > largestAtlasSide || height > largestAtlasSide) return false;
+    atlas.glyphs.resize(GlyphAtlas::codePointCount);
+    for (GlyphAtlas::Glyph& g : atlas.glyphs) g = in.get<GlyphAtlas::Glyph>();
+    std::vector<uint8_t> alpha;
+    if (!in.getBytes(alpha, static_cast<size_t>(width) * height) || !in.atEnd()) return false;
+    atlas.texture = coverageTexture(width, height, alpha);
+    return true;
 }
 
 bool Font::bake(GlyphAtlas& atlas, int pixelSize) const {
@@ -100,21 +182,13 @@ bool Font::bake(GlyphAtlas& atlas, int pixelSize) const {
             stbtt_PackEnd(&pack);
         }
         if (fits) break;
-        if (width >= 4096 && height >= 4096) {
+        if (width >= largestAtlasSide && height >= largestAtlasSide) {
             Log::error("font '" + name + "': glyphs of size " + std::to_string(pixelSize) + " do not fit an atlas");
             return false;
         }
         (width <= height ? width : height) *= 2;
     }
-    atlas.texture = std::make_shared<UiTexture>();
-    atlas.texture->width = width;
-    atlas.texture->height = height;
-    atlas.texture->rgba.resize(alpha.size() * 4);
-    for (size_t i = 0; i < alpha.size(); ++i) {
-        uint8_t* px = &atlas.texture->rgba[i * 4];
-        px[0] = px[1] = px[2] = 255;
-        px[3] = alpha[i];
-    }
+    atlas.texture = coverageTexture(width, height, alpha);
     atlas.glyphs.resize(GlyphAtlas::codePointCount);
     for (int i = 0; i < GlyphAtlas::codePointCount; ++i) {
         float x = 0, y = 0;

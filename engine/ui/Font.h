@@ -30,14 +30,20 @@ struct GlyphAtlas {
     float advance(uint32_t codePoint) const { return glyph(codePoint).advance; }
 };
 
-// A TrueType font (content/fonts/<name>.ttf). Atlases are made per pixel size on first use.
+// A TrueType font (content/fonts/<name>.ttf). Atlases are made per pixel size on first use. With
+// a cache folder, a baked atlas is kept there as a file keyed by the font file's bytes, the size
+// and the glyph set, and later runs read it back instead of baking it again; a file that does not
+// check out (damaged, cut short, from another font or an older layout) is baked anew and replaced.
 class Font : public Asset {
 public:
     static constexpr const char* defaultName = "DejaVuSans";
 
-    // Null (and a log line) when the file is missing or not a font.
-    static std::shared_ptr<Font> fromFile(const std::string& path);
-    static std::shared_ptr<Font> load(const std::string& contentDir, const std::string& name);
+    // Null (and a log line) when the file is missing or not a font. An empty cache folder bakes
+    // every atlas in memory only.
+    static std::shared_ptr<Font> fromFile(const std::string& path, const std::string& cacheFolder = {});
+    static std::shared_ptr<Font> load(const std::string& contentDir, const std::string& name, const std::string& cacheFolder = {});
+    // The file an atlas of `pixelSize` is cached in (empty without a cache folder).
+    std::string atlasCacheFile(int pixelSize) const;
 
     const GlyphAtlas& atlas(int pixelSize);
     // Width of one line of text at a pixel size.
@@ -45,8 +51,13 @@ public:
 
 private:
     std::vector<unsigned char> data_;
+    uint64_t dataHash_ = 0; // of the font file's bytes
+    std::string cacheFolder_;
     std::map<int, std::unique_ptr<GlyphAtlas>> atlases_;
     bool bake(GlyphAtlas& atlas, int pixelSize) const;
+    uint64_t atlasKey(int pixelSize) const;
+    bool readCachedAtlas(GlyphAtlas& atlas, int pixelSize) const;
+    void writeCachedAtlas(const GlyphAtlas& atlas) const;
 };
 
 // UTF-8 decoding for text drawing; malformed bytes read as '?'.

@@ -33,9 +33,9 @@ void registerUiComponents(Registry& registry) {
 }
 
 void installUiAssets(World& world) {
-    const std::string content = world.options().contentDir;
+    const std::string content = world.options().contentDir, cache = world.options().cacheDir;
     world.assets().setLoader(typeid(Sprite), [content](const std::string& name) { return Sprite::load(content, name); });
-    world.assets().setLoader(typeid(Font), [content](const std::string& name) { return Font::load(content, name); });
+    world.assets().setLoader(typeid(Font), [content, cache](const std::string& name) { return Font::load(content, name, cache); });
 }
 
 void installUi(World& world, const EngineConfig&) {

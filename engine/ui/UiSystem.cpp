@@ -85,7 +85,7 @@ Vec2 UiSystem::screenSize() const {
 std::shared_ptr<Font> UiSystem::defaultFont() {
     if (!defaultFont_ && !defaultFontMissing_) {
         defaultFont_ = world_.assets().get<Font>(Font::defaultName);
-        if (!defaultFont_) defaultFont_ = Font::load(world_.options().contentDir, Font::defaultName);
+        if (!defaultFont_) defaultFont_ = Font::load(world_.options().contentDir, Font::defaultName, world_.options().cacheDir);
         defaultFontMissing_ = !defaultFont_;
     }
     return defaultFont_;
