@@ -36,9 +36,17 @@ std::string userCacheFolder() {
 #endif
 }
 
-uint64_t fnv1a(const void* data, size_t size, uint64_t hash) {
+uint64_t hashBytes(const void* data, size_t size, uint64_t hash) {
+    constexpr uint64_t prime = 1099511628211ull;
     const auto* bytes = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        hash = (hash ^ word) * prime;
+        hash ^= hash >> 29;
+    }
+    for (; i < size; ++i) hash = (hash ^ bytes[i]) * prime;
     return hash;
 }
 
@@ -53,7 +61,7 @@ std::optional<std::vector<uint8_t>> readCacheFile(const fs::path& file, uint64_t
     if (error || fileSize != sizeof header + header.blobSize) return std::nullopt;
     std::vector<uint8_t> blob(header.blobSize);
     if (!in.read(reinterpret_cast<char*>(blob.data()), static_cast<std::streamsize>(blob.size()))) return std::nullopt;
-    if (fnv1a(blob.data(), blob.size()) != header.blobHash) return std::nullopt;
+    if (hashBytes(blob.data(), blob.size()) != header.blobHash) return std::nullopt;
     return blob;
 }
 
@@ -66,7 +74,7 @@ bool writeCacheFile(const fs::path& file, uint64_t key, const std::vector<uint8_
     std::memcpy(header.magic, fileMagic, sizeof fileMagic);
     header.key = key;
     header.blobSize = blob.size();
-    header.blobHash = fnv1a(blob.data(), blob.size());
+    header.blobHash = hashBytes(blob.data(), blob.size());
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(&header), sizeof header);

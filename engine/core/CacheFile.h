@@ -11,11 +11,13 @@ namespace engine {
 // in the browser build, whose files would not outlive the page: disk caches are off there.
 std::string userCacheFolder();
 
-// FNV-1a, 64 bits, continued from `hash`: the fingerprint the disk caches key their files by.
-constexpr uint64_t fnvOffset = 14695981039346656037ull;
-uint64_t fnv1a(const void* data, size_t size, uint64_t hash = fnvOffset);
+// A 64-bit fingerprint of bytes, continued from `hash`, eight bytes a step (FNV's prime with a
+// shift to carry the high bits down): what the disk caches key and check their files by. Not meant
+// to withstand someone forging a file, only to tell apart what honestly differs.
+constexpr uint64_t hashStart = 14695981039346656037ull;
+uint64_t hashBytes(const void* data, size_t size, uint64_t hash = hashStart);
 template <class T>
-uint64_t fnv1aValue(const T& value, uint64_t hash) { return fnv1a(&value, sizeof value, hash); }
+uint64_t hashValue(const T& value, uint64_t hash) { return hashBytes(&value, sizeof value, hash); }
 
 // One blob of bytes in a file of a disk cache, under a key that names everything it was made from.
 // The file carries the key, the blob's length and a checksum of the blob: a read gives nothing for a

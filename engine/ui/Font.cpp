@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -77,15 +76,22 @@ std::shared_ptr<Font> Font::fromFile(const std::string& path, const std::string&
         return nullptr;
     }
     auto font = std::make_shared<Font>();
-    font->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one read: a byte at a time through a stream iterator was a millisecond of every start.
+    in.seekg(0, std::ios::end);
+    font->data_.resize(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(font->data_.data()), static_cast<std::streamsize>(font->data_.size()));
     stbtt_fontinfo info;
-    if (stbtt_GetFontOffsetForIndex(font->data_.data(), 0) < 0 || !stbtt_InitFont(&info, font->data_.data(), 0)) {
+    // stb_truetype reads the tables without bounds: a file too short for its header is no font.
+    constexpr size_t fontHeaderBytes = 12;
+    if (!in || font->data_.size() < fontHeaderBytes || stbtt_GetFontOffsetForIndex(font->data_.data(), 0) < 0 ||
+        !stbtt_InitFont(&info, font->data_.data(), 0)) {
         Log::error("not a TrueType font: " + path);
         return nullptr;
     }
     if (!cacheFolder.empty()) {
         font->cacheFolder_ = cacheFolder;
-        font->dataHash_ = fnv1a(font->data_.data(), font->data_.size());
+        font->dataHash_ = hashBytes(font->data_.data(), font->data_.size());
     }
     return font;
 }
@@ -108,10 +114,10 @@ const GlyphAtlas& Font::atlas(int pixelSize) {
 }
 
 uint64_t Font::atlasKey(int pixelSize) const {
-    uint64_t key = fnv1aValue(atlasFileLayout, dataHash_);
-    key = fnv1aValue(pixelSize, key);
-    key = fnv1aValue(GlyphAtlas::firstCodePoint, key);
-    return fnv1aValue(GlyphAtlas::codePointCount, key);
+    uint64_t key = hashValue(atlasFileLayout, dataHash_);
+    key = hashValue(pixelSize, key);
+    key = hashValue(GlyphAtlas::firstCodePoint, key);
+    return hashValue(GlyphAtlas::codePointCount, key);
 }
 
 std::string Font::atlasCacheFile(int pixelSize) const {

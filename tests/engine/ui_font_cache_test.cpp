@@ -113,4 +113,14 @@ TEST_F(FontCacheTest, WithoutAFolderNothingIsWritten) {
     EXPECT_FALSE(fs::exists(folder_));
 }
 
+TEST_F(FontCacheTest, AFileTooShortForAFontIsRefused) {
+    fs::create_directories(folder_);
+    const std::string file = folder_ + "/short.ttf";
+    // Empty, and the first bytes of a TrueType header only.
+    for (const std::string& bytes : {std::string(), std::string("\x00\x01\x00\x00\x00\x0c", 6)}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        EXPECT_FALSE(Font::fromFile(file, folder_));
+    }
+}
+
 } // namespace
