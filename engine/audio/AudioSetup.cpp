@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
+#include <filesystem>
+
 namespace engine {
 
 void registerAudioComponents(Registry& registry) {
@@ -27,15 +29,13 @@ void installAudio(World& world, const EngineConfig& config) {
     world.addSystem(std::make_unique<AudioSystem>(config.headless || config.silent));
     std::string folder = world.options().contentDir + "/sounds/";
     world.assets().setLoader(typeid(AudioClip), [folder](const std::string& name) -> std::shared_ptr<Asset> {
-        std::string error;
-        auto pcm = readWav(folder + name + ".wav", &error);
-        if (!pcm) {
-            Log::error("sound '" + name + "': " + error);
+        const std::string file = folder + name + ".wav";
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error)) {
+            Log::error("sound '" + name + "': no file " + file);
             return nullptr;
         }
-        auto clip = std::make_shared<AudioClip>();
-        clip->pcm = std::move(*pcm);
-        return clip;
+        return AudioClip::fromFile(file);
     });
 }
 

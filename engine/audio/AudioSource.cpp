@@ -37,7 +37,8 @@ void AudioSource::onDestroy() {
 
 void AudioSource::sync(AudioDevice& d) {
     AudioSystem* system = world().system<AudioSystem>();
-    if (clip) {
+    // A clip still unread waits for its first play; one replacing the voice's clip goes on at once.
+    if (clip && (clip->id != AudioDevice::noClip || boundClip_ != AudioDevice::noClip || pendingPlay_)) {
         system->prepare(*clip);
         if (clip->id != boundClip_) {
             d.setClip(voice_, clip->id);
@@ -60,6 +61,7 @@ void AudioSource::play() {
     AudioDevice* d = device();
     if (!d || !clip || !gameObject().activeInHierarchy()) return;
     pendingPlay_ = false;
+    world().system<AudioSystem>()->prepare(*clip); // read on its first play
     sync(*d);
     d->play(voice_);
 }

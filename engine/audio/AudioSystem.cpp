@@ -10,7 +10,10 @@ namespace engine {
 AudioSystem::AudioSystem(bool silent) : device_(AudioDevice::open(silent)) {}
 
 void AudioSystem::prepare(AudioClip& clip) {
-    if (clip.id == AudioDevice::noClip) clip.id = device_->loadClip(clip.pcm);
+    if (clip.id != AudioDevice::noClip || clip.refused) return;
+    clip.decode();
+    clip.id = device_->loadClip(clip.pcm);
+    clip.refused = clip.id == AudioDevice::noClip;
 }
 
 void AudioSystem::add(AudioSource* source) {
