@@ -43,22 +43,49 @@ float Material::getFloat(const std::string& property, float fallback) const {
 }
 
 Color Material::getColor(const std::string& property, Color fallback) const {
+    if (property == kMainColor) return color_;
     auto found = colors_.find(property);
     return found == colors_.end() ? fallback : found->second;
 }
 
-void Material::setFloat(const std::string& property, float value) {
-    floats_[property] = value;
-    if (property == "_Glossiness") lit_.glossiness = value;
-    else if (property == "_Specular") lit_.specular = value;
+MaterialProperty<float> Material::floatProperty(const std::string& property) {
+    MaterialProperty<float> handle;
+    handle.owner_ = this;
+    handle.value_ = &floats_[property];
+    if (property == "_Glossiness") handle.feeds_ = MaterialProperty<float>::Feeds::Glossiness;
+    else if (property == "_Specular") handle.feeds_ = MaterialProperty<float>::Feeds::Specular;
+    return handle;
+}
+
+MaterialProperty<Color> Material::colorProperty(const std::string& property) {
+    MaterialProperty<Color> handle;
+    if (property == kMainColor) return handle; // the main colour has its own setter
+    handle.owner_ = this;
+    handle.value_ = &colors_[property];
+    if (property == "_EmissionColor") handle.feeds_ = MaterialProperty<Color>::Feeds::Emission;
+    return handle;
+}
+
+void Material::set(const MaterialProperty<float>& property, float value) {
+    if (property.owner_ != this || !property.value_) return;
+    *property.value_ = value;
+    if (property.feeds_ == MaterialProperty<float>::Feeds::Glossiness) lit_.glossiness = value;
+    else if (property.feeds_ == MaterialProperty<float>::Feeds::Specular) lit_.specular = value;
     ++revision_;
 }
 
-void Material::setColor(const std::string& property, const Color& value) {
-    colors_[property] = value;
-    if (property == "_Color") color_ = value;
-    else if (property == "_EmissionColor") lit_.emission = value;
+void Material::set(const MaterialProperty<Color>& property, const Color& value) {
+    if (property.owner_ != this || !property.value_) return;
+    *property.value_ = value;
+    if (property.feeds_ == MaterialProperty<Color>::Feeds::Emission) lit_.emission = value;
     ++revision_;
+}
+
+void Material::setFloat(const std::string& property, float value) { set(floatProperty(property), value); }
+
+void Material::setColor(const std::string& property, const Color& value) {
+    if (property == kMainColor) setColor(value);
+    else set(colorProperty(property), value);
 }
 
 std::shared_ptr<Material> Material::instantiate() const {

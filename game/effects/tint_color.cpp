@@ -13,13 +13,16 @@ const std::string& tintColorProperty() {
 
 void TintedMaterial::take(std::shared_ptr<engine::Material> material) {
     material_ = std::move(material);
-    if (material_) base_ = material_->color();
+    if (!material_) return;
+    base_ = material_->color();
+    if (!material_->hasColor(tintColorProperty())) material_->setColor(tintColorProperty(), engine::Color::white());
+    tint_ = material_->colorProperty(tintColorProperty());
 }
 
-engine::Color TintedMaterial::tint() const { return material_->getColor(tintColorProperty(), engine::Color::white()); }
+engine::Color TintedMaterial::tint() const { return material_->get(tint_, engine::Color::white()); }
 
 void TintedMaterial::setTint(const engine::Color& tint) {
-    material_->setColor(tintColorProperty(), tint);
+    material_->set(tint_, tint);
     material_->setColor({base_.r * tint.r, base_.g * tint.g, base_.b * tint.b, base_.a * std::clamp(tint.a, 0.0f, 1.0f)});
 }
 

@@ -1,12 +1,9 @@
 #pragma once
 #include "engine/core/MathTypes.h"
+#include "engine/render/Material.h"
 
 #include <memory>
 #include <string>
-
-namespace engine {
-class Material;
-}
 
 namespace game {
 
@@ -25,6 +22,7 @@ public:
 
 private:
     std::shared_ptr<engine::Material> material_;
+    engine::MaterialProperty<engine::Color> tint_; // found once: the tint changes every frame
     engine::Color base_;
 };
 

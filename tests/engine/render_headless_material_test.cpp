@@ -76,6 +76,37 @@ TEST(MaterialInstances, SceneColourGivesTheRendererItsOwnInstance) {
     EXPECT_EQ(plain->mesh, world->assets().get<MeshData>("sphere"));
 }
 
+// What a per-frame setter writes through a handle is what a reader by name sees, the lit
+// constants follow, and a copy's properties are its own.
+TEST(MaterialProperties, AHandleWritesTheNamedPropertyOfItsOwnMaterialOnly) {
+    Material material(ShaderKind::Lit, Color::white());
+    auto tint = material.colorProperty("_TintColor");
+    auto emission = material.colorProperty("_EmissionColor");
+    auto gloss = material.floatProperty("_Glossiness");
+    ASSERT_TRUE(tint && emission && gloss);
+    EXPECT_FALSE(material.colorProperty("_Color")) << "the main colour has its own setter";
+
+    const uint64_t before = material.revision();
+    material.set(tint, {1, 1, 1, 0.25f});
+    material.set(emission, {0.5f, 0.2f, 0, 1});
+    material.set(gloss, 0.9f);
+    EXPECT_EQ(material.getColor("_TintColor").a, 0.25f);
+    EXPECT_EQ(material.get(tint, Color::black()).a, 0.25f);
+    EXPECT_EQ(material.lit().emission, (Color{0.5f, 0.2f, 0, 1}));
+    EXPECT_FLOAT_EQ(material.lit().glossiness, 0.9f);
+    EXPECT_GT(material.revision(), before);
+
+    material.setColor("_Color", {0.1f, 0.2f, 0.3f, 1});
+    EXPECT_EQ(material.color(), (Color{0.1f, 0.2f, 0.3f, 1}));
+    EXPECT_EQ(material.getColor("_Color"), material.color());
+
+    auto copy = material.instantiate();
+    material.set(tint, {1, 1, 1, 0.75f});
+    copy->set(tint, {1, 1, 1, 0});
+    EXPECT_EQ(copy->getColor("_TintColor").a, 0.25f) << "another material's handle changes nothing";
+    EXPECT_EQ(material.getColor("_TintColor").a, 0.75f);
+}
+
 TEST(MaterialData, SceneProblemsNameTheField) {
     auto world = renderWorld();
     LogCapture quiet;
