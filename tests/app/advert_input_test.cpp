@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/PointerHandler.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/ads/AdvertLayers.h"
 #include "platform/ads/HouseAdverts.h"
@@ -151,12 +152,17 @@ TEST(AdvertInput, KeysHeldUnderAnAdvertDoNotDriveTheBusAndDoAgainOnceItCloses) {
     EXPECT_GT(car->forwardSpeed(), 1.0f);
 }
 
-// Every button of the menus, laid out on wide, 16:9 and 4:3 screens, stays clear of the banner.
-TEST(AdvertInput, TheBannerCoversNoButtonOfAnyMenu) {
+// Every button of the menus and every driving control of the play scenes (the steering wheel
+// too, shown in its place), laid out on wide, 16:9 and 4:3 screens, stays clear of the banner.
+TEST(AdvertInput, TheBannerCoversNoButtonOfAnyMenuAndNoDrivingControl) {
     const Vec2 screens[] = {{1280, 720}, {2340, 1080}, {1024, 768}};
-    for (const char* scene : {"MainMenu", "selecttruck", "Level Selection", "CargoMenu", "Garage"}) {
+    for (const char* scene : {"MainMenu", "selecttruck", "Level Selection", "CargoMenu", "Garage", "truckgame 1", "MainLevel", "MainLevelNight"}) {
         SCOPED_TRACE(scene);
         auto world = sceneWorld(scene);
+        GameObject* wheel = nullptr; // hidden until the wheel is the chosen control
+        for (auto& object : world->objects())
+            if (object->path() == "Canvas/Controls/WheelControls") wheel = object.get();
+        if (wheel) wheel->setActive(true);
         platform::HouseAdverts adverts = platform::HouseAdverts::load(world->options().contentDir);
         UiSystem& ui = *world->system<UiSystem>();
         for (Vec2 screen : screens) {
@@ -167,7 +173,7 @@ TEST(AdvertInput, TheBannerCoversNoButtonOfAnyMenu) {
                 const ScreenRect topLeft = platform::BannerLayer(adverts, position).rect(screen);
                 const ScreenRect banner{topLeft.x, screen.y - topLeft.y - topLeft.height, topLeft.width, topLeft.height};
                 for (auto& object : world->objects()) {
-                    if (!object->getComponent<Button>()) continue;
+                    if (!object->getComponent<engine::PointerHandler>()) continue;
                     const auto button = ui.screenRect(*object);
                     if (!button) continue;
                     const bool overlaps = button->x < banner.x + banner.width && banner.x < button->x + button->width &&
