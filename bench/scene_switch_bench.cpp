@@ -2,7 +2,9 @@
 // loaded and run, then "truckgame 1" loaded and its first frame run (the advert delay is the
 // menu's own and not in here). The first switch of the process builds the route map; later ones
 // may reuse what an earlier load made, or what the menu started building while it was shown.
-// Drawn offscreen when there is a display, else headless.
+// Drawn offscreen when there is a display, else headless. "switch ms" is the figure a player
+// waits besides the advert delay: the load and the first frame, averaged over every switch;
+// "load ms" and "first frame ms" are its two parts.
 #include "app/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -37,7 +39,7 @@ void SceneSwitchLevelMenuToRoute(benchmark::State& state) {
     world->runFrames(2);
     world->prefs().setInt("truck", 1);
     world->prefs().setInt("Levels", 1);
-    double first = 0, later = 0, loading = 0;
+    double first = 0, later = 0, loading = 0, all = 0;
     int switches = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -51,12 +53,15 @@ void SceneSwitchLevelMenuToRoute(benchmark::State& state) {
         loading += millisecondsSince(start);
         world->runFrames(1);
         const double took = millisecondsSince(start);
+        all += took;
         if (switches++ == 0) first = took;
         else later += took;
     }
     state.counters["first ms"] = first;
     if (switches > 1) state.counters["later ms"] = later / (switches - 1);
-    state.counters["load ms"] = loading / switches; // the rest is the first frame
+    state.counters["switch ms"] = all / switches;
+    state.counters["load ms"] = loading / switches;
+    state.counters["first frame ms"] = (all - loading) / switches;
     state.counters["drawn"] = drawn;
     world.reset();
     std::filesystem::remove(store);

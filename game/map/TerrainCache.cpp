@@ -1,8 +1,12 @@
 #include "game/map/TerrainCache.h"
 
 #include "engine/core/Background.h"
+#include "engine/core/CacheFile.h"
+#include "engine/geometry/Heightfield.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <mutex>
@@ -114,18 +118,67 @@ GroundCache& groundCache() {
     return cache;
 }
 
+// The disk copy: the heights and the road distances; the shape and the size are the data's own.
+uint64_t groundFileKey(uint64_t dataKey) {
+    return engine::hashValue(groundBuildVersion, engine::hashValue(dataKey, engine::hashStart));
+}
+
+void writeGroundFile(const Terrain& ground, uint64_t dataKey, const std::string& file) {
+    engine::BlobWriter out;
+    out.put(ground.heights->resolution);
+    for (float h : ground.heights->heights) out.put(h);
+    for (float d : ground.roadDistance) out.put(d);
+    engine::writeCacheFile(file, groundFileKey(dataKey), out.bytes());
+}
+
+std::optional<Terrain> readGroundFile(const MapData& data, uint64_t dataKey, const std::string& file) {
+    const std::optional<std::vector<uint8_t>> blob = engine::readCacheFile(file, groundFileKey(dataKey));
+    if (!blob) return std::nullopt;
+    engine::BlobReader in(*blob);
+    const int resolution = data.terrain.resolution;
+    if (in.get<int>() != resolution) return std::nullopt;
+    const size_t samples = static_cast<size_t>(resolution) * resolution;
+    if (blob->size() != sizeof(int) + 2 * samples * sizeof(float)) return std::nullopt;
+    Terrain ground;
+    ground.shape = data.terrain;
+    ground.size = data.size;
+    ground.heights = std::make_shared<engine::Heightfield>();
+    ground.heights->resize(resolution, {data.size, 0, data.size});
+    for (float& h : ground.heights->heights) h = in.get<float>();
+    ground.roadDistance.resize(samples);
+    for (float& d : ground.roadDistance) d = in.get<float>();
+    ++ground.heights->revision;
+    return ground;
+}
+
 } // namespace
 
-Terrain cachedTerrain(const RoadNetwork& network) {
+Terrain groundFromDiskOrBuilt(const RoadNetwork& network, const std::string& diskFolder) {
+    if (diskFolder.empty()) return buildTerrain(network);
+    const uint64_t dataKey = mapDataKey(network.data());
+    const std::string file = groundCacheFile(network.data(), diskFolder);
+    if (std::optional<Terrain> read = readGroundFile(network.data(), dataKey, file)) return std::move(*read);
+    Terrain built = buildTerrain(network);
+    writeGroundFile(built, dataKey, file);
+    return built;
+}
+
+std::string groundCacheFile(const MapData& data, const std::string& diskFolder) {
+    char name[48];
+    std::snprintf(name, sizeof name, "%016llx.ground", static_cast<unsigned long long>(mapDataKey(data)));
+    return (std::filesystem::path(diskFolder) / "grounds" / name).string();
+}
+
+Terrain cachedTerrain(const RoadNetwork& network, const std::string& diskFolder) {
     GroundCache& cache = groundCache();
     const uint64_t key = mapDataKey(network.data());
     std::lock_guard<std::mutex> lock(cache.builtGuard);
     auto found = cache.built.find(key);
-    if (found == cache.built.end()) found = cache.built.emplace(key, buildTerrain(network)).first;
+    if (found == cache.built.end()) found = cache.built.emplace(key, groundFromDiskOrBuilt(network, diskFolder)).first;
     return found->second;
 }
 
-void buildTerrainAhead(const MapData& data) {
+void buildTerrainAhead(const MapData& data, const std::string& diskFolder) {
     // The worker builds from its own copy of the data, made here: it must read nothing that the
     // exit tears down before the cache waits for it (statics made after the cache go first).
     auto own = std::make_shared<const MapData>(data);
@@ -133,7 +186,7 @@ void buildTerrainAhead(const MapData& data) {
     std::lock_guard<std::mutex> lock(cache.buildsGuard);
     std::erase_if(cache.builds, [](const std::future<void>& b) { return b.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     try {
-        cache.builds.push_back(engine::runInBackground([own] { cachedTerrain(RoadNetwork(*own)); }));
+        cache.builds.push_back(engine::runInBackground([own, diskFolder] { cachedTerrain(RoadNetwork(*own), diskFolder); }));
     } catch (const std::system_error&) {
         // No threads here: the scene load builds the ground.
     }
