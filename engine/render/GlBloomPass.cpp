@@ -1,26 +1,51 @@
 #include "engine/render/GlBloomPass.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace engine {
 
 bool GlBloomPass::build(const ShaderSources& shaders, std::string& error) {
     if (!brightPass_.build(shaders, "screen.vert", "bright_pass.frag", error) ||
         !blur_.build(shaders, "screen.vert", "blur.frag", error) ||
-        !combine_.build(shaders, "screen.vert", "bloom_combine.frag", error))
+        !combine_.build(shaders, "screen.vert", "bloom_combine.frag", error) ||
+        !combineGraded_.build(shaders, "screen.vert", "bloom_graded.frag", error))
         return false;
     brightPass_.setSampler("uSource", 0);
     blur_.setSampler("uSource", 0);
-    combine_.setSampler("uSource", 0);
-    combine_.setSampler("uBloom", 1);
+    for (GlProgram* program : {&combine_, &combineGraded_}) {
+        program->setSampler("uSource", 0);
+        program->setSampler("uBloom", 1);
+    }
     threshold_ = brightPass_.uniform("uThreshold");
     sourceTexel_ = brightPass_.uniform("uSourceTexel");
     step_ = blur_.uniform("uStep");
     intensity_ = combine_.uniform("uIntensity");
+    gradedIntensity_ = combineGraded_.uniform("uIntensity");
+    grading_.find(combineGraded_);
     return true;
 }
 
+bool GlBloomPass::takesAlong(const PostEffect& next) const { return typeid(next) == typeid(ColorGrading); }
+
 int GlBloomPass::drawEffect(const Bloom& bloom, const PostSource& source, const PostTarget& target, const PostContext& context) {
+    const int passes = drawGlow(bloom, source, context);
+    combine_.use();
+    combine(bloom, intensity_, source, target, context);
+    return passes + 1;
+}
+
+int GlBloomPass::drawWithNext(const PostEffect& effect, const PostEffect& next, const PostSource& source,
+                              const PostTarget& target, const PostContext& context) {
+    const Bloom& bloom = static_cast<const Bloom&>(effect);
+    const int passes = drawGlow(bloom, source, context);
+    combineGraded_.use();
+    grading_.set(static_cast<const ColorGrading&>(next));
+    combine(bloom, gradedIntensity_, source, target, context);
+    return passes + 1;
+}
+
+int GlBloomPass::drawGlow(const Bloom& bloom, const PostSource& source, const PostContext& context) {
     // A quarter of the size each way: a sixteenth of the pixels to blur, and each blur pass
     // reaches four source pixels per tap, so one pass there is about as wide as four at half size.
     const int glowWidth = std::max(1, source.width / 4), glowHeight = std::max(1, source.height / 4);
@@ -46,15 +71,17 @@ int GlBloomPass::drawEffect(const Bloom& bloom, const PostSource& source, const 
         context.screen.draw();
     }
     GlScreenPass::unbindTextures();
+    return 1 + 2 * passes;
+}
 
+void GlBloomPass::combine(const Bloom& bloom, GLint intensity, const PostSource& source, const PostTarget& target,
+                          const PostContext& context) {
     target.bind();
-    combine_.use();
-    setUniform(intensity_, std::max(0.0f, bloom.intensity));
+    setUniform(intensity, std::max(0.0f, bloom.intensity));
     GlScreenPass::bindTexture(1, glowA_.colorTexture());
     GlScreenPass::bindTexture(0, source.texture);
     context.screen.draw();
     GlScreenPass::unbindTextures();
-    return 2 + 2 * passes;
 }
 
 } // namespace engine

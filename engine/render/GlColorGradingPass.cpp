@@ -2,16 +2,30 @@
 
 namespace engine {
 
+void GradingUniforms::find(const GlProgram& program) {
+    exposure = program.uniform("uExposure");
+    contrast = program.uniform("uContrast");
+    saturation = program.uniform("uSaturation");
+    gamma = program.uniform("uGamma");
+    lift = program.uniform("uLift");
+    gain = program.uniform("uGain");
+    tint = program.uniform("uTint");
+}
+
+void GradingUniforms::set(const ColorGrading& grading) const {
+    setUniform(exposure, grading.exposure);
+    setUniform(contrast, grading.contrast);
+    setUniform(saturation, grading.saturation);
+    setUniform(gamma, grading.gamma);
+    setUniform(lift, rgb(grading.lift));
+    setUniform(gain, rgb(grading.gain));
+    setUniform(tint, rgb(grading.tint));
+}
+
 bool GlColorGradingPass::build(const ShaderSources& shaders, std::string& error) {
     if (!program_.build(shaders, "screen.vert", "color_grading.frag", error)) return false;
     program_.setSampler("uSource", 0);
-    exposure_ = program_.uniform("uExposure");
-    contrast_ = program_.uniform("uContrast");
-    saturation_ = program_.uniform("uSaturation");
-    gamma_ = program_.uniform("uGamma");
-    lift_ = program_.uniform("uLift");
-    gain_ = program_.uniform("uGain");
-    tint_ = program_.uniform("uTint");
+    uniforms_.find(program_);
     return true;
 }
 
@@ -19,13 +33,7 @@ int GlColorGradingPass::drawEffect(const ColorGrading& grading, const PostSource
                                    const PostContext& context) {
     target.bind();
     program_.use();
-    setUniform(exposure_, grading.exposure);
-    setUniform(contrast_, grading.contrast);
-    setUniform(saturation_, grading.saturation);
-    setUniform(gamma_, grading.gamma);
-    setUniform(lift_, rgb(grading.lift));
-    setUniform(gain_, rgb(grading.gain));
-    setUniform(tint_, rgb(grading.tint));
+    uniforms_.set(grading);
     GlScreenPass::bindTexture(0, source.texture);
     context.screen.draw();
     GlScreenPass::unbindTextures();

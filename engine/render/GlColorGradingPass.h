@@ -4,6 +4,14 @@
 
 namespace engine {
 
+// The grading curve's uniforms in a program that includes content/shaders/color_grading.glsl.
+struct GradingUniforms {
+    GLint exposure = -1, contrast = -1, saturation = -1, gamma = -1, lift = -1, gain = -1, tint = -1;
+    void find(const GlProgram& program);
+    // Into the program in use.
+    void set(const ColorGrading& grading) const;
+};
+
 // One full-screen pass with the grading curve (content/shaders/color_grading.frag).
 class GlColorGradingPass : public GlPostPassFor<ColorGrading> {
 public:
@@ -15,7 +23,7 @@ protected:
 
 private:
     GlProgram program_;
-    GLint exposure_ = -1, contrast_ = -1, saturation_ = -1, gamma_ = -1, lift_ = -1, gain_ = -1, tint_ = -1;
+    GradingUniforms uniforms_;
 };
 
 } // namespace engine

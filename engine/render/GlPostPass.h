@@ -58,6 +58,15 @@ public:
     virtual bool build(const ShaderSources& shaders, std::string& error) = 0;
     // Draws `effect` from `source` into `target`; returns the number of full-screen passes drawn.
     virtual int draw(const PostEffect& effect, const PostSource& source, const PostTarget& target, const PostContext& context) = 0;
+    // True where this pass can also apply `next`, the effect after its own in the chain, in its
+    // last full-screen pass: the image between the two is never stored, nor read again.
+    virtual bool takesAlong(const PostEffect& /*next*/) const { return false; }
+    // Draws `effect` and then `next` as one into `target`; the renderer calls it only where
+    // takesAlong(next). Returns the number of full-screen passes drawn.
+    virtual int drawWithNext(const PostEffect& /*effect*/, const PostEffect& /*next*/, const PostSource& /*source*/,
+                             const PostTarget& /*target*/, const PostContext& /*context*/) {
+        return 0;
+    }
 };
 
 // A pass for effects of class Effect: the renderer gives it only effects of that class.

@@ -213,13 +213,14 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
     if (view.shadow.enabled) drawShadowMap(view, stats);
     clock_.lap(times_.shadow);
 
-    // One path with or without multisampling: the scene goes into renderbuffers and is resolved
-    // (copied) into a texture the effects and the composite sample.
-    if (!scene_.ensure(width, height, samples, GlTarget::Depth::Depth, GlTarget::Colour::Renderbuffer) && samples > 0) {
-        samples = 0;
-        scene_.ensure(width, height, 0, GlTarget::Depth::Depth, GlTarget::Colour::Renderbuffer);
+    // Without multisampling the scene is drawn straight into the texture the effects sample;
+    // multisampled it goes into renderbuffers, resolved (copied) into a texture after.
+    if (samples > 0 && !scene_.ensure(width, height, samples, GlTarget::Depth::Depth)) samples = 0;
+    if (samples > 0) resolved_.ensure(width, height, 0, GlTarget::Depth::None);
+    else {
+        scene_.ensure(width, height, 0, GlTarget::Depth::Depth);
+        resolved_.release();
     }
-    resolved_.ensure(width, height, 0, GlTarget::Depth::None);
 
     unbindTextures();
     scene_.bind();
@@ -251,12 +252,13 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
     drawMeshes(view, scene, true, stats);
     drawParticles(view, scene, stats);
 
-    // Resolves the samples too, when there are several.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer());
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (samples > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer());
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     clock_.lap(times_.transparent);
-    drawEffects(view, scene, width, height, stats);
+    drawEffects(view, scene, samples > 0 ? resolved_.colorTexture() : scene_.colorTexture(), width, height, stats);
     clock_.lap(times_.effects);
 
     ++stats.camerasDrawn;
@@ -653,11 +655,14 @@ void GlRenderer::drawParticles(const CameraView& view, const SceneInputs& scene,
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::drawEffects(const CameraView& view, const SceneInputs& scene, int width, int height, FrameStats& stats) {
+void GlRenderer::drawEffects(const CameraView& view, const SceneInputs& scene, GLuint image, int width, int height,
+                             FrameStats& stats) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     activeEffects_.clear();
+    // Edge smoothing, where the quality level asks for it, works on the scene image itself.
+    if (edgeSmoothing_.allowedAt(scene.quality) && passFor(edgeSmoothing_)) activeEffects_.push_back(&edgeSmoothing_);
     for (const PostEffect* effect : view.effects)
         if (effect->allowedAt(scene.quality) && passFor(*effect)) activeEffects_.push_back(effect);
 
@@ -665,19 +670,26 @@ void GlRenderer::drawEffects(const CameraView& view, const SceneInputs& scene, i
                                 GLsizei(view.pixelRect.z), GLsizei(view.pixelRect.w)};
     if (activeEffects_.empty()) {
         cameraRect.bind();
-        copy(resolved_.colorTexture(), {0, 0, 1, 1});
+        copy(image, {0, 0, 1, 1});
         return;
     }
-    // Each effect reads the image so far and draws the next, turn about into two images; the
-    // last draws straight into the frame.
+    // Each step reads the image so far and draws the next, turn about into two images; the last
+    // draws straight into the frame. A step is one effect, or two where the first's pass takes
+    // the next one along.
     const PostContext context{view, scene, *screen_};
-    PostSource source{resolved_.colorTexture(), width, height};
-    for (size_t i = 0; i < activeEffects_.size(); ++i) {
-        const bool last = i + 1 == activeEffects_.size();
-        GlTarget& next = i % 2 == 0 ? effectA_ : effectB_;
+    PostSource source{image, width, height};
+    for (size_t i = 0, step = 0; i < activeEffects_.size(); ++step) {
+        const PostEffect& effect = *activeEffects_[i];
+        GlPostPass& pass = *passFor(effect);
+        const PostEffect* along = nullptr;
+        if (i + 1 < activeEffects_.size() && pass.takesAlong(*activeEffects_[i + 1])) along = activeEffects_[i + 1];
+        i += along ? 2 : 1;
+        const bool last = i == activeEffects_.size();
+        GlTarget& next = step % 2 == 0 ? effectA_ : effectB_;
         if (!last) next.ensure(width, height, 0, GlTarget::Depth::None);
         const PostTarget target = last ? cameraRect : PostTarget{next.framebuffer(), 0, 0, width, height};
-        stats.effectPasses += passFor(*activeEffects_[i])->draw(*activeEffects_[i], source, target, context);
+        stats.effectPasses +=
+            along ? pass.drawWithNext(effect, *along, source, target, context) : pass.draw(effect, source, target, context);
         source.texture = next.colorTexture();
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/render/EdgeSmoothing.h"
 #include "engine/render/GlPostPass.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlResources.h"
@@ -132,7 +133,7 @@ private:
     void bindInstances(GLuint vertexArray, size_t first);
     void drawParticles(const CameraView& view, const SceneInputs& scene, FrameStats& stats);
     // The camera image through its effects into the camera's rectangle of the frame.
-    void drawEffects(const CameraView& view, const SceneInputs& scene, int width, int height, FrameStats& stats);
+    void drawEffects(const CameraView& view, const SceneInputs& scene, GLuint image, int width, int height, FrameStats& stats);
     GlPostPass* passFor(const PostEffect& effect);
     // Draws a part (offset and size, 0..1) of `texture` unchanged into the bound target.
     void copy(GLuint texture, const Vec4& sourceRect);
@@ -147,6 +148,7 @@ private:
     std::unique_ptr<GlScreenPass> screen_;
     std::vector<PostPassSlot> postPasses_;
     std::vector<const PostEffect*> activeEffects_;
+    EdgeSmoothing edgeSmoothing_; // first in every camera's chain where the quality level smooths edges
     GlMeshCache meshes_;
     GlTextureCache textures_;
     GlTarget frame_, scene_, resolved_, effectA_, effectB_;

@@ -32,7 +32,7 @@ struct FrameStats {
     int shadowMapSize = 0;     // 0 when no shadow map was drawn
     int camerasDrawn = 0;
     int drawCalls = 0;
-    int effectPasses = 0;      // bloom and grading passes
+    int effectPasses = 0;      // image effect passes: edge smoothing, bloom, grading
     int visibleRenderers = 0;
     int sceneTriangles = 0;    // handed to the cameras' scene passes, after levels of detail
     int shadowTriangles = 0;   // handed to the shadow passes

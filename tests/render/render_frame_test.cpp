@@ -176,7 +176,7 @@ TEST_P(RenderQuality, LevelSetsRenderScaleSamplesShadowsAndEffects) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, RenderQuality,
                          ::testing::Values(QualityCase{0, 160, 0, false, false}, QualityCase{2, 272, 0, true, false},
-                                           QualityCase{5, 320, 4, true, true}),
+                                           QualityCase{5, 320, 0, true, true}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST_F(RenderFrame, ShadowsDarkenTheGroundUnderACasterOnlyWhenQualityAllows) {
@@ -396,6 +396,79 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenderEffectChain,
                                            ChainCase{"GradingDisabled", {'o', 'n'}, 5, {0, 0, 0}},
                                            ChainCase{"ThreeInARow", {'n', 'g', 'n'}, 3, {255, 255, 255}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Bloom followed by grading draws as one combine pass, and looks as the two do drawn apart.
+TEST_F(RenderFrame, BloomThenGradingInOnePassLooksAsTheyDoApart) {
+    camera->clearFlags = ClearFlags::SolidColor;
+    camera->backgroundColor = {0.1f, 0.15f, 0.3f, 1};
+    shape("sphere", {0, 1, 0}, {1.5f, 1.5f, 1.5f}, unlit(Color::white()));
+    shape("cube", {1.8f, 0.5f, 0}, {1, 1, 1}, unlit({0.8f, 0.3f, 0.1f, 1}));
+    auto& bloom = camera->gameObject().addComponent<Bloom>();
+    bloom.threshold = 0.5f;
+    bloom.intensity = 1;
+    // Two negatives cancel out; enabled, they stand between bloom and grading.
+    auto& firstNegative = camera->gameObject().addComponent<Negative>();
+    auto& secondNegative = camera->gameObject().addComponent<Negative>();
+    auto& grading = camera->gameObject().addComponent<ColorGrading>();
+    grading.exposure = 0.3f;
+    grading.contrast = 1.3f;
+    grading.saturation = 0.7f;
+    grading.gamma = 1.2f;
+    grading.lift = {0.05f, 0.02f, 0, 1};
+    grading.gain = {1.1f, 1, 0.8f, 1};
+    grading.tint = {1, 0.9f, 0.8f, 1};
+    world.setQualityLevel(3);
+
+    firstNegative.setEnabled(false);
+    secondNegative.setEnabled(false);
+    draw();
+    const std::vector<uint8_t> together = pixels;
+    const int passesTogether = system->lastFrame().effectPasses;
+    firstNegative.setEnabled(true);
+    secondNegative.setEnabled(true);
+    draw();
+    EXPECT_EQ(passesTogether, system->lastFrame().effectPasses - 3) << "no grading pass of its own, nor the negatives";
+
+    int worst = 0;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if (i % 4 != 3) worst = std::max(worst, std::abs(int(together[i]) - int(pixels[i])));
+    EXPECT_LE(worst, 3) << "the largest difference of a channel";
+    EXPECT_GT(brightness(atWorld({0.85f, 1, 0})), brightness(at(4, 4)) + 30) << "the glow is there, graded";
+}
+
+// A white square on black, unlit: its slanted edges are stair steps, its straight ones are not.
+TEST_F(RenderFrame, EdgeSmoothingSoftensStairStepsOnlyAndOnlyWhereQualityAsksForIt) {
+    camera->clearFlags = ClearFlags::SolidColor;
+    camera->backgroundColor = Color::black();
+    shape("cube", {-1.6f, 1, 0}, {2, 2, 0.1f}, unlit(Color::white()));
+    shape("cube", {1.6f, 1, 0}, {2, 2, 0.1f}, unlit(Color::white())).transform().setEulerAngles({0, 0, 8});
+    auto midTones = [&] {
+        int count = 0;
+        for (int y = 0; y < frameHeight; ++y)
+            for (int x = width / 2; x < frameWidth; ++x)
+                if (const int b = brightness(at(x, y)); b > 3 * 25 && b < 3 * 230) ++count;
+        return count;
+    };
+    world.setQualityLevel(3);
+    draw();
+    EXPECT_LT(midTones(), 10) << "without smoothing every pixel is the square's or the background's";
+
+    world.setQualityLevel(5);
+    draw();
+    EXPECT_EQ(system->lastFrame().msaaSamples, 0);
+    EXPECT_GT(midTones(), 150) << "the turned square's edges, about 250 pixels, take in-between shades";
+    expectNear(atWorld({1.6f, 1, -0.05f}), {255, 255, 255}, "inside the square", 0);
+    expectNear(at(width / 2, 4), {0, 0, 0}, "the background", 0);
+    // The middle third of the straight square's top edge, far from its corners: the rows either
+    // side keep within a tenth of their own colour.
+    const Vec3 topLeft = camera->worldToScreenPoint({-1.93f, 2, -0.05f}), topRight = camera->worldToScreenPoint({-1.27f, 2, -0.05f});
+    const int edgeRow = frameHeight - 1 - int(topLeft.y);
+    for (int x = int(topLeft.x); x <= int(topRight.x); ++x)
+        for (int y = edgeRow - 2; y <= edgeRow + 2; ++y) {
+            const int b = brightness(at(x, y));
+            EXPECT_TRUE(b < 3 * 23 || b > 3 * 232) << "a straight edge is not blurred: " << b << " at " << x << ", " << y;
+        }
+}
 
 TEST_F(RenderFrame, AnEffectOnACameraStaysInsideItsViewport) {
     camera->clearFlags = ClearFlags::SolidColor;
