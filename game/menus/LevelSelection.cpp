@@ -34,7 +34,7 @@ void LevelSelection::unlock(int level) {
 void LevelSelection::markCompletedLevels() {
     for (size_t entry = 0; entry < doneMarks.size(); ++entry) {
         const int level = static_cast<int>(entry) + 1;
-        doneMarks[entry]->setActive(saved_state::flag(world().prefs(), saved_state::routeDoneKey(level)));
+        doneMarks[entry]->setActive(saved_state::routeLevelDelivered(world().prefs(), level));
     }
 }
 

@@ -75,4 +75,10 @@ inline std::string truckColorKey(std::string_view carId) { return std::string(kT
 inline std::string levelslideKey(int n) { return composedKey("levelslide", n); } // route level unlocked
 inline std::string routeDoneKey(int n) { return composedKey("RouteDone", n); }    // flag: route level n delivered once
 
+// Route level n has been delivered: its flag, or, in a store written before the flag was kept, the
+// next level unlocked (delivering a level is what unlocks the next).
+inline bool routeLevelDelivered(const engine::PreferenceStore& store, int n) {
+    return flag(store, routeDoneKey(n)) || store.getString(levelslideKey(n + 1)) == kUnlocked;
+}
+
 } // namespace game::saved_state

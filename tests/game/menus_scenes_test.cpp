@@ -251,7 +251,8 @@ TEST(MenusVehicleMenu, EachBusShowsItsNameAndItsTemplatesFigures) {
 TEST(MenusLevelMenu, ALevelChosenAfterStoppedTimeStillLoadsAndCompletedLevelsAreMarked) {
     auto world = headlessWorld();
     world->prefs().setInt("RouteDone1", 3);
-    world->prefs().setString("levelslide2", "unlocked");
+    // Levels 2 and 3 delivered before their flags were kept: the levels after them are open.
+    for (const char* key : {"levelslide2", "levelslide3", "levelslide4"}) world->prefs().setString(key, "unlocked");
     world->time().setTimeScale(0);
     world->setMasterVolume(0);
     ASSERT_TRUE(world->loadSceneNow("Level Selection"));
@@ -259,7 +260,9 @@ TEST(MenusLevelMenu, ALevelChosenAfterStoppedTimeStillLoadsAndCompletedLevelsAre
     EXPECT_EQ(world->time().timeScale(), 1);
     EXPECT_EQ(world->masterVolume(), 1);
     EXPECT_TRUE(world->find("Canvas/Grid/Level 1/Done"));
-    EXPECT_FALSE(world->find("Canvas/Grid/Level 2/Done")) << "open, not yet delivered";
+    EXPECT_TRUE(world->find("Canvas/Grid/Level 2/Done"));
+    EXPECT_TRUE(world->find("Canvas/Grid/Level 3/Done"));
+    EXPECT_FALSE(world->find("Canvas/Grid/Level 4/Done")) << "open, not yet delivered";
 
     world->findObjectOfType<game::LevelSelection>()->Level<2>();
     for (int i = 0; i < 60 * 4 && world->activeSceneName() == "Level Selection"; ++i) world->frame(1.0f / 60);
