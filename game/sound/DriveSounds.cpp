@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "game/sound/BusAudio.h"
 #include "game/vehicle/VehicleController2017.h"
 #include "platform/car/CarController.h"
@@ -79,6 +80,11 @@ void DriveSounds::update() {
         vehicle_ = nullptr;
         findVehicle();
         if (!vehicle_) return;
+    }
+    if (hornKey) {
+        const engine::Input* input = world().system<engine::Input>();
+        if (input && input->getKeyDown(engine::Key::H)) HornOn();
+        if (input && input->getKeyUp(engine::Key::H)) HornOff();
     }
     const DriveState state = readState();
     playBrakes(state);
@@ -162,6 +168,7 @@ void DriveSounds::registerClass(engine::Registry& registry) {
         .field("squealSpeed", &DriveSounds::squealSpeed)
         .field("restSpeed", &DriveSounds::restSpeed)
         .field("volume", &DriveSounds::volume)
+        .field("hornKey", &DriveSounds::hornKey)
         .op("HornOn", &DriveSounds::HornOn)
         .op("HornOff", &DriveSounds::HornOff);
 }

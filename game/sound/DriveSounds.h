@@ -48,6 +48,7 @@ public:
     float squealSpeed = 4;     // m/s: a hard brake above this squeals
     float restSpeed = 0.3f;    // m/s: below this the vehicle has come to rest
     float volume = 0.8f;
+    bool hornKey = false;      // H sounds the horn while held (the bus; the trucks' input has its own)
 
     engine::GameObject* vehicle() const { return vehicle_.get(); }
     // Horn button: sounds until released.

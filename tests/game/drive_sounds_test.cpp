@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 
@@ -144,12 +146,17 @@ TEST(BusSounds, GentleDrivingNeitherSquealsNorHisses) {
     EXPECT_EQ(drive.played("air_brake"), 0);
 }
 
-TEST(BusSounds, TheHornButtonSoundsTheHornWhileHeld) {
+TEST(BusSounds, TheHornButtonAndTheHKeySoundTheHornWhileHeld) {
     DrivenBus drive;
-    drive.forget();
-    drive.pressAndRelease("Drive Sounds/Horn Canvas/Horn", 0.2f);
-    EXPECT_EQ(drive.played("horn"), 1);
-    for (AudioSource* source : drive.world().find("Drive Sounds")->getComponents<AudioSource>()) EXPECT_FALSE(source->isPlaying()) << "stops when let go";
+    const std::function<void()> presses[] = {[&] { drive.pressAndRelease("Drive Sounds/Horn Canvas/Horn", 0.2f); },
+                                             [&] { drive.hold(Key::H, 0.2f); }};
+    for (const auto& press : presses) {
+        drive.forget();
+        press();
+        EXPECT_EQ(drive.played("horn"), 1);
+        for (AudioSource* source : drive.world().find("Drive Sounds")->getComponents<AudioSource>())
+            EXPECT_FALSE(source->isPlaying()) << "stops when let go";
+    }
 }
 
 TEST(BusSounds, AHardImpactCrashesAndAGentleOneDoesNot) {
