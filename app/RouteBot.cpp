@@ -18,7 +18,6 @@
 namespace app {
 
 namespace rm = game::route_map;
-using engine::Vec2;
 using engine::Vec3;
 
 namespace {
@@ -30,14 +29,27 @@ constexpr const char* kPlayScene = "truckgame 1";
 constexpr const char* kSnowRoad = "RouteMap/snowroad_1"; // shown only on the snow roads
 constexpr int kMenuSettleFrames = 30;  // let a freshly loaded menu start before pressing
 constexpr float kLaneOffset = 2.0f;    // keep right, in the middle of the lane
-constexpr float kStopSpeed = 4.5f;     // m/s when rolling into a stop
-constexpr float kCornerGrip = 1.9f;    // m/s² of sideways pull the bot allows itself
-constexpr float kEasyBraking = 1.7f;   // m/s² when slowing for what lies ahead
+constexpr float kStopSpeed = 4.5f;     // m/s when rolling into the pick-up or the drop-off
+constexpr float kStopBefore = 12;      // metres before the middle of either volume to be that slow
+constexpr float kStopAfter = 4;        // and after it
 constexpr double kStuckSeconds = 25;
 constexpr int kMenuPatienceFrames = 60 * 60; // a menu that leads nowhere for a minute is a failure
 
-Vec2 flat(Vec3 v) { return {v.x, v.z}; }
-Vec3 rightOf(Vec2 d) { return {d.y, 0, -d.x}; }
+// What the bot allows itself with a bus full of passengers: brisker than the truck with its
+// loose cargo, and the steering aims further ahead for the longer vehicle.
+DrivingLimits busLimits(float topSpeed) {
+    DrivingLimits limits;
+    limits.topSpeed = topSpeed;
+    limits.lateralPull = 1.9f;
+    limits.verticalPull = 2.5f;
+    limits.braking = 1.7f;
+    limits.leastBraking = 0.6f;
+    limits.aimBase = 7;
+    limits.aimPerSpeed = 0.55f;
+    limits.aimLeast = 8;
+    limits.aimMost = 22;
+    return limits;
+}
 
 void say(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -168,45 +180,24 @@ void RouteBot::startDriving(engine::World& world) {
     if (bus->name != kSceneBuses[bus_ - 1]) return fail("the play scene drives '" + bus->name + "', not the " + choice());
     const bool snowShown = world.find(kSnowRoad) != nullptr;
     if (snowShown != snow_) return fail(std::string("the play scene shows the ") + (snowShown ? "snow" : "green") + " roads, not the " + choice());
-    plan_ = network_.plan(level_);
-    path_.clear();
-    for (const rm::CurvePoint& p : plan_.route) path_.push_back(p.position + rightOf(p.direction) * kLaneOffset);
-    topSpeed_ = car->topSpeed / 3.6f * 0.97f;
+    const rm::LevelPlan plan = network_.plan(level_);
+    std::vector<rm::CurvePoint> lane = plan.route;
+    for (rm::CurvePoint& p : lane) p.position += game::map::rightOf(p.direction) * kLaneOffset;
+    // One follower for each half of the level, so the bus is not held back past the pick-up.
+    const WayFollower way(std::move(lane), busLimits(car->topSpeed / 3.6f * 0.97f));
+    auto slowInto = [&](float stop) {
+        WayFollower follower = way;
+        follower.limitStretch(stop - kStopBefore, stop + kStopAfter, kStopSpeed);
+        follower.plan();
+        return follower;
+    };
+    toPickUp_ = slowInto(plan.pickUp.distance);
+    toDropOff_ = slowInto(plan.dropOff.distance);
     if (!car->frontWheels.empty() && !car->rearWheels.empty() && car->frontWheels[0] && car->rearWheels[0])
         wheelbase_ = std::abs(car->frontWheels[0]->transform().localPosition().z - car->rearWheels[0]->transform().localPosition().z);
-    planSpeeds();
-    nearest_ = 0;
     bestProgress_ = 0;
     lastProgressTime_ = world.time().time();
     phase_ = Phase::Driving;
-}
-
-void RouteBot::planSpeeds() {
-    const size_t n = plan_.route.size();
-    std::vector<float> bends(n, topSpeed_);
-    const size_t reach = 6;
-    for (size_t i = 0; i < n; ++i) {
-        const size_t a = i > reach ? i - reach : 0, b = std::min(n - 1, i + reach);
-        const float turn = std::acos(std::clamp(glm::dot(plan_.route[a].direction, plan_.route[b].direction), -1.0f, 1.0f));
-        const float span = plan_.route[b].distance - plan_.route[a].distance;
-        if (turn > 1e-3f) bends[i] = std::min(topSpeed_, std::sqrt(kCornerGrip * span / turn));
-    }
-    // Slow into the stop at `stopAt`, and everywhere early enough for what comes next.
-    auto profile = [&](float stopAt) {
-        std::vector<float> v = bends;
-        for (size_t i = 0; i < n; ++i) {
-            const float d = plan_.route[i].distance;
-            if (d > stopAt - 12 && d < stopAt + 4) v[i] = std::min(v[i], kStopSpeed);
-        }
-        v.back() = 0;
-        for (size_t i = n - 1; i-- > 0;) {
-            const float ds = plan_.route[i + 1].distance - plan_.route[i].distance;
-            v[i] = std::min(v[i], std::sqrt(v[i + 1] * v[i + 1] + 2 * kEasyBraking * ds));
-        }
-        return v;
-    };
-    toPickUp_ = profile(plan_.pickUp.distance);
-    toDropOff_ = profile(plan_.dropOff.distance);
 }
 
 void RouteBot::releaseControls(engine::Input& input) {
@@ -229,7 +220,7 @@ void RouteBot::drive(engine::World& world) {
     }
     if (gameplay->endgame && gameplay->endgame->activeSelf()) {
         releaseControls(*input);
-        return fail("time ran out " + seconds(bestProgress_) + " m along a way of " + seconds(plan_.route.back().distance) + " m, " +
+        return fail("time ran out " + seconds(bestProgress_) + " m along a way of " + seconds(toDropOff_.length()) + " m, " +
                     (gameplay->picked ? "luggage on board" : "luggage not picked up"));
     }
     auto* body = bus->getComponent<engine::Rigidbody>();
@@ -239,53 +230,28 @@ void RouteBot::drive(engine::World& world) {
         lastProgressTime_ = world.time().time();
         return;
     }
-    steerAndPace(world, *car);
+    steerAndPace(world, *car, gameplay->picked);
     if (world.time().time() - lastProgressTime_ > kStuckSeconds)
-        fail("stuck " + seconds(bestProgress_) + " m along a way of " + seconds(plan_.route.back().distance) + " m");
+        fail("stuck " + seconds(bestProgress_) + " m along a way of " + seconds(toDropOff_.length()) + " m");
 }
 
-float RouteBot::wantedSpeed(const std::vector<float>& profile) const { return profile[nearest_]; }
-
-void RouteBot::steerAndPace(engine::World& world, platform::CarController& car) {
+void RouteBot::steerAndPace(engine::World& world, platform::CarController& car, bool picked) {
     auto* input = world.system<engine::Input>();
     const engine::Transform& t = car.transform();
-    const Vec2 at = flat(t.position());
-    Vec2 forward = flat(t.forward());
-    forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : Vec2(0, 1);
-    const Vec2 right{forward.y, -forward.x};
-
-    // The nearest point of the way, searched a little behind and ahead of the last one.
-    const size_t n = path_.size();
-    size_t best = nearest_;
-    float bestDistance = 1e9f;
-    for (size_t i = nearest_ > 10 ? nearest_ - 10 : 0; i < std::min(n, nearest_ + 80); ++i) {
-        const float d = glm::length(flat(path_[i]) - at);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
-    }
-    nearest_ = best;
-    const float along = plan_.route[nearest_].distance;
-    if (along > bestProgress_ + 1) {
-        bestProgress_ = along;
+    // Both followers keep track of the bus, so the second takes over from where the first was.
+    toPickUp_.locate(t.position());
+    toDropOff_.locate(t.position());
+    const WayFollower& way = picked ? toDropOff_ : toPickUp_;
+    if (way.along() > bestProgress_ + 1) {
+        bestProgress_ = way.along();
         lastProgressTime_ = world.time().time();
     }
-
-    // Pure pursuit: aim at a point ahead on the way, further ahead the faster the bus goes.
     const float speed = car.forwardSpeed();
-    const float lookAhead = std::clamp(7 + 0.55f * speed, 8.0f, 22.0f);
-    size_t aim = nearest_;
-    while (aim + 1 < n && plan_.route[aim].distance < along + lookAhead) ++aim;
-    const Vec2 toAim = flat(path_[aim]) - at;
-    const float alpha = std::atan2(glm::dot(toAim, right), glm::dot(toAim, forward));
-    const float wheelAngle = glm::degrees(std::atan(2 * wheelbase_ * std::sin(alpha) / std::max(lookAhead, 1.0f)));
+    const float wheelAngle = way.steerAngle(t.position(), t.forward(), wheelbase_, speed);
     const float steer = std::clamp(wheelAngle / std::max(car.steerLock(speed), 1.0f), -1.0f, 1.0f);
 
     // Pedals: throttle up to the planned speed, brake when well above it.
-    auto* gameplay = car.gameObject().getComponent<game::GamePlay>();
-    const float target = wantedSpeed(gameplay && gameplay->picked ? toDropOff_ : toPickUp_);
-    const float error = target - speed;
+    const float error = way.wantedSpeed(speed, 0) - speed;
     float pedal = 0;
     if (error > 0) pedal = std::clamp(error * 0.6f, 0.15f, 1.0f);
     else if (error < -0.8f && speed > 1) pedal = -std::clamp(-error * 0.35f, 0.0f, 1.0f);

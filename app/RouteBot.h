@@ -1,6 +1,7 @@
 #pragma once
 #include "app/Bot.h"
 #include "app/ScreenTapper.h"
+#include "app/WayFollower.h"
 #include "engine/core/MathTypes.h"
 #include "game/route/RouteMapGeometry.h"
 
@@ -56,9 +57,7 @@ private:
     // Driving.
     void startDriving(engine::World& world);
     void drive(engine::World& world);
-    void steerAndPace(engine::World& world, platform::CarController& car);
-    void planSpeeds();
-    float wantedSpeed(const std::vector<float>& profile) const;
+    void steerAndPace(engine::World& world, platform::CarController& car, bool picked);
     void releaseControls(engine::Input& input);
 
     int onlyLevel_;
@@ -78,13 +77,9 @@ private:
     bool reportPending_ = false;            // a level was completed; report it from the level menu
 
     game::route_map::RouteNetwork network_;
-    game::route_map::LevelPlan plan_;
-    std::vector<engine::Vec3> path_;   // the way, moved into the right-hand lane
-    std::vector<float> toPickUp_;      // speed limits along the way, m/s
-    std::vector<float> toDropOff_;
-    float topSpeed_ = 19;  // m/s the bot allows itself on a straight
+    WayFollower toPickUp_;  // the level's way in the right-hand lane, slow into the pick-up
+    WayFollower toDropOff_; // the same way, slow into the drop-off instead
     float wheelbase_ = 5.8f;
-    size_t nearest_ = 0;   // index of the nearest point of the way
     double lastProgressTime_ = 0;
     float bestProgress_ = 0;
     float timeLeft_ = 0;

@@ -107,7 +107,7 @@ float WayFollower::steerAngle(Vec3 position, Vec3 forward, float wheelbase, floa
     Vec2 ahead = flat(forward);
     ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : Vec2(0, 1);
     const Vec2 right{ahead.y, -ahead.x};
-    const float lookAhead = std::clamp(4 + 0.45f * std::abs(speed), 6.0f, 18.0f);
+    const float lookAhead = std::clamp(limits_.aimBase + limits_.aimPerSpeed * std::abs(speed), limits_.aimLeast, limits_.aimMost);
     const Vec2 toAim = flat(way_[indexAt(along() + lookAhead)].position) - flat(position);
     const float reach = std::max(glm::length(toAim), 1.0f);
     const float alpha = std::atan2(glm::dot(toAim, right), glm::dot(toAim, ahead));

@@ -13,6 +13,12 @@ struct DrivingLimits {
     float verticalPull = 1.2f; // m/s² of up-and-down pull over crests, dips and bumps
     float braking = 1;        // m/s² of slowing the brakes give on the level
     float leastBraking = 0.3f; // m/s² the plan counts on even down the steepest hill
+    // Where the steering aims: base + perSpeed·speed metres ahead along the way, within
+    // least..most; a longer vehicle wants to look further.
+    float aimBase = 4;
+    float aimPerSpeed = 0.45f; // metres per m/s
+    float aimLeast = 6;
+    float aimMost = 18;
 };
 
 // A bot's way along a map route (points a metre apart): where the vehicle is on it, the speed
@@ -45,7 +51,7 @@ public:
 
     // Pure pursuit: the wheel angle in degrees (positive right) that brings a vehicle with this
     // `wheelbase`, at `position` facing `forward` and moving at `speed` m/s, onto a point of
-    // the way ahead; the faster it goes, the further ahead it aims.
+    // the way ahead; the faster it goes, the further ahead it aims (as the limits say).
     float steerAngle(engine::Vec3 position, engine::Vec3 forward, float wheelbase, float speed) const;
 
     const std::vector<game::map::CurvePoint>& way() const { return way_; }

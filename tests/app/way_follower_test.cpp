@@ -164,6 +164,30 @@ TEST(WayFollower, OffsetIsPositiveToTheRight) {
     EXPECT_LT(way.steerAngle({2, 0, 50}, {0, 0, 1}, 5, 5), 0);
 }
 
+TEST(WayFollower, SteeringAimsAsFarAheadAsTheLimitsSay) {
+    // A car a metre left of a straight way, parallel to it: aiming at the point `aim` metres
+    // ahead, pure pursuit turns the wheels by atan(2·wheelbase·1 / (1 + aim²)).
+    DrivingLimits longer = limits();
+    longer.aimBase = 7;
+    longer.aimPerSpeed = 0.5f;
+    longer.aimLeast = 8;
+    longer.aimMost = 22;
+    struct Case {
+        DrivingLimits limits;
+        float speed;
+        float aim; // metres ahead
+    };
+    for (const Case& c : {Case{limits(), 20, 13}, Case{limits(), 0, 6}, Case{longer, 10, 12}, Case{longer, 40, 22}}) {
+        SCOPED_TRACE(testing::Message() << "aim " << c.aim << " m at " << c.speed << " m/s");
+        WayFollower way = planned(straight(100), c.limits);
+        const Vec3 car{-1, 0, 50};
+        way.locate(car);
+        const float wheelbase = 5;
+        const float expected = glm::degrees(std::atan(2 * wheelbase / (1 + c.aim * c.aim)));
+        EXPECT_NEAR(way.steerAngle(car, {0, 0, 1}, wheelbase, c.speed), expected, 1e-3f);
+    }
+}
+
 TEST(WayFollower, AWayPassingItsOwnStartIsFollowedInOrder) {
     // A loop of 40 m radius that comes back to where it began.
     const float radius = 40, length = 2 * kPi * radius;
