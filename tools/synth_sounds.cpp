@@ -737,6 +737,26 @@ Sound rain() {
     return sound;
 }
 
+// Thunder after a flash: a sharp crack, then a low rumble rolling in a few swells as it dies away.
+Sound thunder() {
+    Sound sound(4.5, false);
+    Random random(777);
+    Svf crack, rumble, body;
+    for (long i = 0; i < sound.size(); ++i) {
+        const double t = static_cast<double>(i) / sampleRate;
+        const double crackLevel = std::min(1.0, t / 0.004) * std::exp(-t / 0.12);
+        const double bright = crack.step(random.bipolar(), 2600.0, 0.7).low;
+        // Swells at uneven times, as the sound arrives from different parts of the bolt.
+        const double swells = 0.55 + 0.45 * std::sin(twoPi * 0.9 * t + 0.6) * std::sin(twoPi * 0.37 * t + 1.9);
+        const double rumbleLevel = std::min(1.0, t / 0.25) * std::exp(-t / 1.5) * swells;
+        const double low = rumble.step(random.bipolar(), 140.0 + 160.0 * std::exp(-t / 0.6), 1.1).low;
+        const double mid = body.step(random.bipolar(), 420.0, 0.8).band;
+        sound[i] = 0.9 * crackLevel * bright + 2.6 * rumbleLevel * low + 0.35 * rumbleLevel * mid;
+    }
+    softClip(sound, 1.4);
+    return sound;
+}
+
 // A bird's call: a few quick chirps sweeping down.
 void addBirdCall(Sound& sound, Random& random, double start) {
     const int chirps = 2 + random.below(4);
@@ -830,6 +850,7 @@ int main(int argc, char** argv) {
     outputs.push_back({"fuel_refill.wav", fuelRefill(), 0.7});
     outputs.push_back({"finish.wav", finish(), 0.8});
     outputs.push_back({"rain.wav", rain(), 0.7});
+    outputs.push_back({"thunder.wav", thunder(), 0.85});
     outputs.push_back({"ambient.wav", ambient(), 0.7});
     outputs.push_back({"brake.wav", brakeSqueal(), 0.6});
     outputs.push_back({"delivery.wav", deliveryChime(), 0.8});

@@ -318,7 +318,7 @@ const ContentSound contentSounds[] = {
     {"cargo_drop.wav", false, 0.2f, 1}, {"coin.wav", false, 0.2f, 1.5f},     {"fuel_refill.wav", false, 0.5f, 2},
     {"finish.wav", false, 0.5f, 3},     {"brake.wav", false, 0.4f, 1.5f},    {"delivery.wav", false, 0.5f, 2},
     {"ambient.wav", true, 2, 10},       {"music1.wav", true, 8, 15},         {"music2.wav", true, 8, 15},
-    {"music3.wav", true, 8, 15},        {"music4.wav", true, 8, 15},
+    {"music3.wav", true, 8, 15},        {"music4.wav", true, 8, 15},         {"thunder.wav", false, 3, 5},
 };
 
 std::filesystem::path soundsDirectory() { return std::filesystem::path(HAULROAD_CONTENT_DIR) / "sounds"; }

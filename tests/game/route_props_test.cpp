@@ -2,6 +2,8 @@
 // level-ending zones, the circling and switched-on scenery.
 #include "engine/EngineSetup.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -304,6 +306,56 @@ TEST(RouteRain, LightningFlashesNowAndThenOnGameTimeAndPutsTheLightBack) {
     while (!lightning.flashing()) world.frame(1.0f / 60);
     sky.setActive(false);
     EXPECT_EQ(environment.ambient.r, dark.r) << "the rain stopping mid-flash puts the light back";
+}
+
+// Each flash's thunder follows it after its delay; none comes once the rain has stopped.
+TEST(RouteRain, ThunderFollowsEachFlashAndStopsWithTheRain) {
+    World world{WorldOptions{}};
+    registerEngineComponents(world.registry());
+    installEngineSystems(world, EngineConfig{});
+    AudioDevice& device = world.system<AudioSystem>()->device();
+    auto clip = std::make_shared<AudioClip>();
+    clip->pcm.samples.assign(11025, 800); // half a second
+    GameObject& sky = world.createObject("RainSky");
+    sky.setActive(false);
+    auto& lightning = sky.addComponent<game::Lightning>();
+    lightning.minInterval = 1;
+    lightning.maxInterval = 2;
+    lightning.thunder = clip;
+    lightning.minThunderDelay = 0.3f;
+    lightning.maxThunderDelay = 0.6f;
+    sky.setActive(true);
+
+    auto thunders = [&] {
+        int count = 0;
+        for (const auto& sound : device.playedSounds()) count += sound.clip != AudioDevice::noClip && sound.clip == clip->id;
+        return count;
+    };
+    int flashes = 0, heard = 0, lastFlashFrame = 0;
+    bool wasFlashing = false;
+    for (int frame = 0; frame < 600; ++frame) {
+        world.frame(1.0f / 60);
+        if (lightning.flashing() && !wasFlashing) {
+            ++flashes;
+            lastFlashFrame = frame;
+        }
+        wasFlashing = lightning.flashing();
+        if (thunders() > heard) {
+            heard = thunders();
+            const float after = float(frame - lastFlashFrame) / 60;
+            EXPECT_GE(after, 0.3f - 1.0f / 60) << "thunder " << heard;
+            EXPECT_LE(after, 0.6f + 1.0f / 60) << "thunder " << heard;
+        }
+    }
+    EXPECT_GE(flashes, 4);
+    EXPECT_GE(heard, flashes - 1) << "the last flash's thunder may still be on its way";
+    EXPECT_LE(heard, flashes);
+
+    while (!lightning.flashing()) world.frame(1.0f / 60);
+    sky.setActive(false);
+    const int beforeStop = thunders();
+    world.runFrames(180);
+    EXPECT_EQ(thunders(), beforeStop) << "the rain stopped before its thunder";
 }
 
 } // namespace
