@@ -1,55 +1,36 @@
 #include "common.glsl"
 #include "screen_pass.glsl"
 in vec3 vRay; // towards this pixel, from sky.vert
-uniform vec3 uTopColor;
-uniform vec3 uHorizonColor;
-uniform vec3 uGroundColor;
+// Worked out ahead (GlSky): the colour bands by height, at u = 0.5 + 0.5 sign(h) sqrt(|h|), and
+// the clouds' noise over their plane, r + g / 255.
+uniform sampler2D uBands;
+uniform sampler2D uClouds;
+uniform vec3 uCloudLookup; // a point of the cloud plane to uClouds: uv = point * x + (y, z)
 uniform vec3 uSunColor;
 uniform vec3 uToSun;
 uniform float uSunSize;   // radians
 uniform float uSunGlow;
 uniform float uCloudCover;
 uniform vec3 uCloudColor;
-uniform float uCloudSpeed;
-uniform float uCloudScale;
 uniform float uStars;
 uniform float uSnow;
-uniform float uHaze;
 uniform float uExposure;
 uniform float uTime;
 uniform vec2 uResolution;
 
+#ifdef SKY_STARS_AND_SNOW
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float hash3(vec3 p) { return fract(sin(dot(p, vec3(127.1, 311.7, 74.7))) * 43758.5453); }
-// Value noise from a baked lattice of random values (uNoise, one per texel, repeating): one
-// bilinear fetch at the smoothed position gives what four hashes and their blend would.
-uniform sampler2D uNoise;
-uniform float uNoiseSize; // texels across
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return texture(uNoise, (i + f + 0.5) / uNoiseSize).r;
-}
-float clouds(vec2 p) {
-    float total = 0.0, amplitude = 0.5;
-    for (int octave = 0; octave < 5; ++octave) {
-        total += amplitude * noise(p);
-        p = p * 2.03 + vec2(1.7, 9.2);
-        amplitude *= 0.5;
-    }
-    return total / 0.97;
-}
-
+#endif
 void main() {
     vec3 dir = normalize(vRay);
     float h = dir.y;
-    vec3 colour = h >= 0.0 ? mix(uHorizonColor, uTopColor, pow(h, 0.55)) : mix(uHorizonColor, uGroundColor, clamp(pow(-h, 0.35) * 1.3, 0.0, 1.0));
-    colour = mix(colour, uHorizonColor, uHaze * exp(-abs(h) * 7.0));
+    vec3 colour = texture(uBands, vec2(0.5 + 0.5 * sign(h) * sqrt(abs(h)), 0.5)).rgb;
 
     float cloud = 0.0;
     if (uCloudCover > 0.0 && h > 0.0) {
-        vec2 p = dir.xz / (h + 0.12) * uCloudScale * 0.6 + vec2(uTime * uCloudSpeed, uTime * uCloudSpeed * 0.4);
-        float n = clouds(p);
+        vec4 baked = texture(uClouds, dir.xz / (h + 0.12) * uCloudLookup.x + uCloudLookup.yz);
+        float n = baked.r + baked.g / 255.0;
         cloud = smoothstep(1.0 - uCloudCover, 1.0 - uCloudCover + 0.35, n) * smoothstep(0.0, 0.1, h);
         vec3 cloudColour = uCloudColor * (0.72 + 0.28 * n) + uSunColor * 0.12 * max(dot(dir, uToSun), 0.0);
         colour = mix(colour, cloudColour, cloud * 0.95);
@@ -64,6 +45,7 @@ void main() {
     float aboveGround = smoothstep(-0.02, 0.01, h);
     colour += uSunColor * (disc * 1.5 + glow) * aboveGround * (1.0 - cloud * 0.9);
 
+#ifdef SKY_STARS_AND_SNOW
     if (uStars > 0.0 && h > 0.0) {
         vec3 cell = floor(dir * 260.0);
         float star = step(0.9965, hash3(cell));
@@ -82,5 +64,6 @@ void main() {
             colour = mix(colour, vec3(1.0), flake * uSnow * 0.85);
         }
     }
+#endif
     fragColor = vec4(colour * uExposure, 1.0);
 }

@@ -22,8 +22,6 @@ namespace {
 constexpr int shaderLightLimit = 8;
 constexpr GLint mainTextureUnit = 0;
 constexpr GLint shadowTextureUnit = 1;
-constexpr GLint skyNoiseUnit = 2;
-constexpr int skyNoiseSize = 256;
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -34,11 +32,6 @@ const Material& materialOf(const MeshDraw& draw, const Material& fallback) { ret
 Vec4 fogVector(const Environment& environment) {
     const FogSettings& fog = environment.fog;
     return {fog.enabled ? float(static_cast<int>(fog.mode)) : 0.0f, fog.density, fog.start, fog.end};
-}
-
-Vec3 directionFromAngles(float pitchDegrees, float yawDegrees) {
-    float pitch = glm::radians(pitchDegrees), yaw = glm::radians(yawDegrees);
-    return {std::cos(pitch) * std::sin(yaw), std::sin(pitch), std::cos(pitch) * std::cos(yaw)};
 }
 
 } // namespace
@@ -68,28 +61,6 @@ void GlRenderer::SurfaceUniforms::find(const GlProgram& p) {
     fog = p.uniform("uFog");
 }
 
-void GlRenderer::SkyUniforms::find(const GlProgram& p) {
-    inverseViewProjection = p.uniform("uInverseViewProjection");
-    topColor = p.uniform("uTopColor");
-    horizonColor = p.uniform("uHorizonColor");
-    groundColor = p.uniform("uGroundColor");
-    sunColor = p.uniform("uSunColor");
-    cloudColor = p.uniform("uCloudColor");
-    toSun = p.uniform("uToSun");
-    sunSize = p.uniform("uSunSize");
-    sunGlow = p.uniform("uSunGlow");
-    cloudCover = p.uniform("uCloudCover");
-    cloudSpeed = p.uniform("uCloudSpeed");
-    cloudScale = p.uniform("uCloudScale");
-    stars = p.uniform("uStars");
-    snow = p.uniform("uSnow");
-    haze = p.uniform("uHaze");
-    exposure = p.uniform("uExposure");
-    time = p.uniform("uTime");
-    resolution = p.uniform("uResolution");
-    noiseSize = p.uniform("uNoiseSize");
-}
-
 void GlRenderer::ParticleUniforms::find(const GlProgram& p) {
     viewProjection = p.uniform("uViewProjection");
     cameraPosition = p.uniform("uCameraPosition");
@@ -110,38 +81,16 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &particleVertices_);
     glDeleteBuffers(1, &particleIndices_);
     glDeleteBuffers(1, &instanceBuffer_);
-    glDeleteTextures(1, &skyNoise_);
-}
-
-void GlRenderer::makeSkyNoise() {
-    // A small integer hash per lattice point: the same values on every machine.
-    std::vector<float> values(size_t(skyNoiseSize) * skyNoiseSize);
-    for (size_t i = 0; i < values.size(); ++i) {
-        uint32_t h = uint32_t(i) * 747796405u + 2891336453u;
-        h = ((h >> ((h >> 28u) + 4u)) ^ h) * 277803737u;
-        h = (h >> 22u) ^ h;
-        values[i] = float(h >> 8) / float(1u << 24);
-    }
-    glGenTextures(1, &skyNoise_);
-    glBindTexture(GL_TEXTURE_2D, skyNoise_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R16F, skyNoiseSize, skyNoiseSize, 0, GL_RED, GL_FLOAT, values.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 bool GlRenderer::build(std::string& error) {
     if (!lit_.build(shaders_, "lit.vert", "lit.frag", error) || !unlit_.build(shaders_, "lit.vert", "unlit.frag", error) ||
-        !shadow_.build(shaders_, "shadow.vert", "shadow.frag", error) || !sky_.build(shaders_, "sky.vert", "sky.frag", error) ||
+        !shadow_.build(shaders_, "shadow.vert", "shadow.frag", error) || !sky_.build(shaders_, error) ||
         !particle_.build(shaders_, "particle.vert", "particle.frag", error) ||
         !copy_.build(shaders_, "screen.vert", "copy.frag", error))
         return false;
     litUniforms_.find(lit_);
     unlitUniforms_.find(unlit_);
-    skyUniforms_.find(sky_);
     particleUniforms_.find(particle_);
     shadowViewProjection_ = shadow_.uniform("uViewProjection");
     copySourceRect_ = copy_.uniform("uSourceRect");
@@ -151,9 +100,7 @@ bool GlRenderer::build(std::string& error) {
     }
     particle_.setSampler("uMainTexture", mainTextureUnit);
     copy_.setSampler("uSource", 0);
-    sky_.setSampler("uNoise", skyNoiseUnit);
     glUseProgram(0);
-    makeSkyNoise();
 
     screen_ = std::make_unique<GlScreenPass>();
     glGenVertexArrays(1, &particleVertexArray_);
@@ -212,6 +159,8 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
     shadowReady_ = false;
     if (view.shadow.enabled) drawShadowMap(view, stats);
     clock_.lap(times_.shadow);
+    const bool drawsSky = view.clear == ClearFlags::Sky && scene.sky && scene.sky->shader == ShaderKind::Sky;
+    if (drawsSky) sky_.prepare(scene, *screen_);
 
     // Without multisampling the scene is drawn straight into the texture the effects sample;
     // multisampled it goes into renderbuffers, resolved (copied) into a texture after.
@@ -247,7 +196,7 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
     drawMeshes(view, scene, false, stats);
     clock_.lap(times_.opaque);
     // After the opaque meshes, on the far plane: the sky is shaded only where nothing covers it.
-    if (view.clear == ClearFlags::Sky && scene.sky && scene.sky->shader == ShaderKind::Sky) drawSky(view, scene, width, height);
+    if (drawsSky) sky_.draw(view, scene, width, height, *screen_);
     clock_.lap(times_.sky);
     drawMeshes(view, scene, true, stats);
     drawParticles(view, scene, stats);
@@ -267,9 +216,7 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
     stats.msaaSamples = std::max(stats.msaaSamples, samples);
 }
 
-void GlRenderer::drawShadowMap(const CameraView& view, FrameStats& stats) {
-    const ShadowData& shadow = view.shadow;
-    if (!shadowMap_.ensure(shadow.mapSize)) return;
+void GlRenderer::beginShadowMap(const ShadowData& shadow) {
     unbindTextures();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.framebuffer());
     glViewport(0, 0, shadow.mapSize, shadow.mapSize);
@@ -283,12 +230,51 @@ void GlRenderer::drawShadowMap(const CameraView& view, FrameStats& stats) {
     glClear(GL_DEPTH_BUFFER_BIT);
     shadow_.use();
     setUniform(shadowViewProjection_, shadow.lightViewProjection);
+}
+
+bool GlRenderer::shadowMapHolds(const Mat4& lightViewProjection) const {
+    if (shadowDrawn_.texture != shadowMap_.depthTexture() || shadowDrawn_.size != shadowMap_.size() ||
+        shadowDrawn_.lightViewProjection != lightViewProjection || shadowDrawn_.casters.size() != casters_.size())
+        return false;
+    for (size_t i = 0; i < casters_.size(); ++i) {
+        const MeshDraw& draw = *casters_[i];
+        const DrawnCaster& drawn = shadowDrawn_.casters[i];
+        // The same mesh object, not merely one at the same address: a destroyed mesh's weak
+        // pointer still names its own control block.
+        const bool sameMesh = !drawn.mesh.owner_before(draw.mesh) && !draw.mesh.owner_before(drawn.mesh);
+        if (!sameMesh || drawn.revision != draw.mesh->revision || drawn.model != draw.model) return false;
+    }
+    return true;
+}
+
+void GlRenderer::rememberShadowCasters(const Mat4& lightViewProjection) {
+    shadowDrawn_.texture = shadowMap_.depthTexture();
+    shadowDrawn_.size = shadowMap_.size();
+    shadowDrawn_.lightViewProjection = lightViewProjection;
+    shadowDrawn_.casters.resize(casters_.size());
+    for (size_t i = 0; i < casters_.size(); ++i) {
+        DrawnCaster& drawn = shadowDrawn_.casters[i];
+        drawn.mesh = casters_[i]->mesh;
+        drawn.revision = casters_[i]->mesh->revision;
+        drawn.model = casters_[i]->model;
+    }
+}
+
+void GlRenderer::drawShadowMap(const CameraView& view, FrameStats& stats) {
+    const ShadowData& shadow = view.shadow;
+    if (!shadowMap_.ensure(shadow.mapSize)) return;
     casters_.clear();
     for (const MeshDraw& caster : shadow.casters.meshes)
         if (caster.castShadows && caster.mesh && !caster.mesh->indices.empty()) casters_.push_back(&caster);
     std::sort(casters_.begin(), casters_.end(), [](auto* a, auto* b) { return a->mesh.get() < b->mesh.get(); });
-    uploadInstances(casters_);
-    for (size_t first = 0; first < casters_.size();) {
+    // Drawn again only when something in it changed: a still scene, or a paused game, keeps the map.
+    const bool redraw = !shadowMapHolds(shadow.lightViewProjection);
+    if (redraw) {
+        beginShadowMap(shadow);
+        rememberShadowCasters(shadow.lightViewProjection);
+        uploadInstances(casters_);
+    }
+    for (size_t first = 0; redraw && first < casters_.size();) {
         size_t end = first + 1;
         while (end < casters_.size() && casters_[end]->mesh == casters_[first]->mesh) ++end;
         const GpuMesh& gpu = meshes_.get(casters_[first]->mesh);
@@ -303,65 +289,6 @@ void GlRenderer::drawShadowMap(const CameraView& view, FrameStats& stats) {
     shadowWorldTexel_ = 2.0f / (glm::length(Vec3(m[0][0], m[1][0], m[2][0])) * float(shadow.mapSize));
     shadowReady_ = true;
     stats.shadowMapSize = std::max(stats.shadowMapSize, shadow.mapSize);
-}
-
-void GlRenderer::SkyConstants::read(const Material& sky) {
-    topColor = rgb(sky.getColor("_TopColor", Color::black()));
-    horizonColor = rgb(sky.getColor("_HorizonColor", Color::black()));
-    groundColor = rgb(sky.getColor("_GroundColor", Color::black()));
-    sunColor = rgb(sky.getColor("_SunColor", Color::black()));
-    cloudColor = rgb(sky.getColor("_CloudColor", Color::black()));
-    toSunWithoutLight = glm::normalize(directionFromAngles(sky.getFloat("_SunPitch", 45), sky.getFloat("_SunYaw", 0)));
-    sunSize = glm::radians(sky.getFloat("_SunSize", 1.5f));
-    sunGlow = sky.getFloat("_SunGlow", 0.3f);
-    cloudCover = sky.getFloat("_CloudCover", 0);
-    cloudSpeed = sky.getFloat("_CloudSpeed", 0.01f);
-    cloudScale = sky.getFloat("_CloudScale", 1);
-    stars = sky.getFloat("_Stars", 0);
-    snow = sky.getFloat("_Snow", 0);
-    haze = sky.getFloat("_Haze", 0);
-    exposure = sky.getFloat("_Exposure", 1);
-}
-
-void GlRenderer::drawSky(const CameraView& view, const SceneInputs& scene, int width, int height) {
-    // Its properties are read by name only when the sky material changes.
-    if (skySource_ != scene.sky || skyRevision_ != scene.sky->revision()) {
-        skySource_ = scene.sky;
-        skyRevision_ = scene.sky->revision();
-        skyConstants_.read(*scene.sky);
-    }
-    const SkyConstants& sky = skyConstants_;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    sky_.use();
-    const SkyUniforms& u = skyUniforms_;
-    Mat4 rotationOnly = Mat4(glm::mat3(view.view));
-    setUniform(u.inverseViewProjection, glm::inverse(view.projection * rotationOnly));
-    setUniform(u.topColor, sky.topColor);
-    setUniform(u.horizonColor, sky.horizonColor);
-    setUniform(u.groundColor, sky.groundColor);
-    setUniform(u.sunColor, sky.sunColor);
-    setUniform(u.cloudColor, sky.cloudColor);
-    setUniform(u.toSun, scene.hasSun ? glm::normalize(-scene.sunDirection) : sky.toSunWithoutLight);
-    setUniform(u.sunSize, sky.sunSize);
-    setUniform(u.sunGlow, sky.sunGlow);
-    setUniform(u.cloudCover, sky.cloudCover);
-    setUniform(u.cloudSpeed, sky.cloudSpeed);
-    setUniform(u.cloudScale, sky.cloudScale);
-    setUniform(u.stars, sky.stars);
-    setUniform(u.snow, sky.snow);
-    setUniform(u.haze, sky.haze);
-    setUniform(u.exposure, sky.exposure);
-    setUniform(u.time, scene.time);
-    setUniform(u.resolution, Vec2(width, height));
-    setUniform(u.noiseSize, float(skyNoiseSize));
-    GlScreenPass::bindTexture(skyNoiseUnit, skyNoise_);
-    screen_->draw();
-    GlScreenPass::bindTexture(skyNoiseUnit, 0);
-    glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::prepareSurfaces(const CameraView& view, const SceneInputs& scene) {

@@ -4,6 +4,7 @@
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlResources.h"
 #include "engine/render/GlShaders.h"
+#include "engine/render/GlSky.h"
 #include "engine/render/GlTargets.h"
 #include "engine/render/PassTimes.h"
 #include "engine/render/ViewData.h"
@@ -69,13 +70,17 @@ private:
             lightsValid = false;
         }
     };
-    // The sky material's properties, read by name only when it changes.
-    struct SkyConstants {
-        Vec3 topColor{0}, horizonColor{0}, groundColor{0}, sunColor{0}, cloudColor{0};
-        Vec3 toSunWithoutLight{0, 1, 0};
-        float sunSize = 0, sunGlow = 0, cloudCover = 0, cloudSpeed = 0, cloudScale = 1;
-        float stars = 0, snow = 0, haze = 0, exposure = 1;
-        void read(const Material& sky);
+    // What the shadow map was last drawn with.
+    struct DrawnCaster {
+        std::weak_ptr<MeshData> mesh;
+        uint64_t revision = 0;
+        Mat4 model{1};
+    };
+    struct DrawnShadow {
+        GLuint texture = 0;
+        int size = 0;
+        Mat4 lightViewProjection{1};
+        std::vector<DrawnCaster> casters;
     };
     struct PassClock {
         bool on = false;
@@ -101,12 +106,6 @@ private:
         float model[16];
         float normal[9];
     };
-    struct SkyUniforms {
-        GLint inverseViewProjection, topColor, horizonColor, groundColor, sunColor, cloudColor;
-        GLint toSun, sunSize, sunGlow, cloudCover, cloudSpeed, cloudScale, stars, snow, haze, exposure, time, resolution;
-        GLint noiseSize;
-        void find(const GlProgram& program);
-    };
     struct ParticleUniforms {
         GLint viewProjection, cameraPosition, fogColor, fog, tint, additive;
         void find(const GlProgram& program);
@@ -120,9 +119,11 @@ private:
     // The same shader files on desktop GL and on GLES / WebGL 2: only the version line differs.
     explicit GlRenderer(const std::string& shaderFolder) : shaders_(ShaderSources::forCurrentContext(shaderFolder)) {}
     bool build(std::string& error);
-    void makeSkyNoise();
     void drawShadowMap(const CameraView& view, FrameStats& stats);
-    void drawSky(const CameraView& view, const SceneInputs& scene, int width, int height);
+    void beginShadowMap(const ShadowData& shadow);
+    // Whether the shadow map already holds `casters_` seen through this matrix.
+    bool shadowMapHolds(const Mat4& lightViewProjection) const;
+    void rememberShadowCasters(const Mat4& lightViewProjection);
     void prepareSurfaces(const CameraView& view, const SceneInputs& scene);
     void drawMeshes(const CameraView& view, const SceneInputs& scene, bool transparent, FrameStats& stats);
     void chooseLights(const MeshDraw& draw, const SceneInputs& scene, std::vector<const LightData*>& out);
@@ -140,9 +141,9 @@ private:
     void unbindTextures();
 
     ShaderSources shaders_;
-    GlProgram lit_, unlit_, shadow_, sky_, particle_, copy_;
+    GlProgram lit_, unlit_, shadow_, particle_, copy_;
+    GlSky sky_;
     SurfaceUniforms litUniforms_{}, unlitUniforms_{};
-    SkyUniforms skyUniforms_{};
     ParticleUniforms particleUniforms_{};
     GLint shadowViewProjection_ = -1, copySourceRect_ = -1;
     std::unique_ptr<GlScreenPass> screen_;
@@ -159,6 +160,7 @@ private:
     std::vector<PreparedDraw> prepared_;
     std::vector<const LightData*> chosenLights_;
     std::vector<const MeshDraw*> casters_;
+    DrawnShadow shadowDrawn_;
     size_t particleIndexCapacity_ = 0;
     std::shared_ptr<Material> defaultMaterial_;
     Mat4 shadowMatrix_{1};
@@ -173,10 +175,6 @@ private:
     std::vector<const ParticleSystem*> particleSystems_;
     std::vector<ParticleVertex> particleVertexData_;
     std::vector<size_t> particleOrder_;
-    std::shared_ptr<Material> skySource_;
-    uint64_t skyRevision_ = 0;
-    SkyConstants skyConstants_;
-    GLuint skyNoise_ = 0; // the sky's random lattice, made once
     PassClock clock_;
     PassTimes times_;
 };

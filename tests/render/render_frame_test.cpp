@@ -20,6 +20,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -137,6 +138,43 @@ TEST_F(RenderFrame, SkyAboveGroundBelowAndUnlitCubesInTheirOwnColours) {
     std::filesystem::remove(file);
 }
 
+// The sky's bands are worked out ahead: a change to its colours must show in the next frame.
+TEST_F(RenderFrame, TheSkyShowsItsMaterialsNewColours) {
+    draw();
+    expectNear(at(width / 2, 4), rgbOf(skyColor), "before");
+    auto sky = std::dynamic_pointer_cast<Material>(world.sky());
+    const Color dusk{0.8f, 0.3f, 0.1f, 1};
+    for (const char* band : {"_TopColor", "_HorizonColor", "_GroundColor"}) sky->setColor(band, dusk);
+    draw();
+    expectNear(at(width / 2, 4), rgbOf(dusk), "after");
+}
+
+// The clouds are drawn ahead over a square that reaches past the view and slide across it as
+// they drift, drawn anew when they have drifted past its margin. Frame after frame they must move
+// by about as much, across those frames too: a wrong offset shows as a jump.
+TEST_F(RenderFrame, CloudsDriftEvenlyFrameAfterFrame) {
+    auto sky = std::make_shared<Material>(*world.assets().get<Material>("sky_cloudy"));
+    sky->setFloat("_CloudSpeed", 2); // past the margin every few frames
+    world.setSky(sky);
+    camera->transform().setEulerAngles({-35, 0, 0});
+    std::vector<uint8_t> previous;
+    std::vector<double> moves;
+    for (int frame = 0; frame < 40; ++frame) {
+        draw();
+        if (!previous.empty()) {
+            double change = 0;
+            for (size_t i = 0; i < pixels.size(); ++i) change += std::abs(int(pixels[i]) - int(previous[i]));
+            moves.push_back(change / double(pixels.size()));
+        }
+        previous = pixels;
+    }
+    std::vector<double> sorted = moves;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    EXPECT_GT(sorted.front(), 0.0) << "the clouds move every frame";
+    EXPECT_LT(sorted.back(), median * 2) << "and never jump: median change " << median << ", largest " << sorted.back();
+}
+
 struct QualityCase {
     int level;
     int sceneWidth;
@@ -195,6 +233,32 @@ TEST_F(RenderFrame, ShadowsDarkenTheGroundUnderACasterOnlyWhenQualityAllows) {
     world.setQualityLevel(0);
     draw();
     EXPECT_NEAR(brightness(atWorld({0, 0, 0})), brightness(atWorld({3.5f, 0, 0})), 12) << "no shadow map at level 0";
+}
+
+// The shadow map is kept while nothing in it changes; a caster that moves or goes must take its
+// shadow with it though the camera and the sun stay still.
+TEST_F(RenderFrame, TheShadowFollowsACasterThatMovesOrGoes) {
+    system->environment().ambient = {0.2f, 0.2f, 0.2f, 1};
+    shape("plane", {0, 0, 0}, {20, 1, 20}, lit(Color::white()));
+    MeshRenderer& roof = shape("cube", {0, 3, 0}, {2, 0.2f, 2}, lit(Color::white()));
+    light(LightType::Directional, {0, 10, 0}, {90, 0, 0}).shadows = true;
+    camera->transform().setPosition({0, 2, -8});
+    camera->transform().setEulerAngles({12, 0, 0});
+    world.setQualityLevel(3);
+    const Vec3 origin{0, 0, 0}, aside{3.5f, 0, 0};
+    auto shadedAt = [&](Vec3 point) { return brightness(atWorld(point)) < brightness(atWorld(origin + aside * 2.0f)) / 2; };
+
+    draw();
+    draw();
+    EXPECT_TRUE(shadedAt(origin));
+    EXPECT_FALSE(shadedAt(aside));
+    roof.transform().setPosition({aside.x, 3, 0});
+    draw();
+    EXPECT_FALSE(shadedAt(origin)) << "the shadow left with the roof";
+    EXPECT_TRUE(shadedAt(aside)) << "and fell where it went";
+    roof.gameObject().setActive(false);
+    draw();
+    EXPECT_FALSE(shadedAt(aside)) << "no roof, no shadow";
 }
 
 // Where a ray first meets a box, or a negative distance if it misses.
