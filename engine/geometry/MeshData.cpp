@@ -10,7 +10,7 @@ namespace {
 
 constexpr float pi = 3.14159265358979f;
 
-uint32_t vertexCount(const MeshData& mesh) { return static_cast<uint32_t>(mesh.positions.size()); }
+uint32_t nextIndex(const MeshData& mesh) { return static_cast<uint32_t>(mesh.positions.size()); }
 
 void addVertex(MeshData& mesh, Vec3 position, Vec3 normal, Vec2 uv) {
     mesh.positions.push_back(position);
@@ -25,7 +25,7 @@ void addTriangle(MeshData& mesh, uint32_t a, uint32_t b, uint32_t c) {
 // One square face seen from the front: `right` and `up` as a viewer facing it sees them.
 // Corners go bottom-left, top-left, top-right, bottom-right, which is clockwise from the front.
 void addFace(MeshData& mesh, Vec3 normal, Vec3 right, Vec3 up) {
-    uint32_t first = vertexCount(mesh);
+    uint32_t first = nextIndex(mesh);
     Vec3 centre = normal * 0.5f;
     addVertex(mesh, centre - 0.5f * right - 0.5f * up, normal, {0, 0});
     addVertex(mesh, centre - 0.5f * right + 0.5f * up, normal, {0, 1});
@@ -72,7 +72,36 @@ void MeshData::recalculateNormals() {
     ++revision;
 }
 
+const MeshData::ReleasedShape* MeshData::released() const {
+    return released_ && released_->revision == revision ? &*released_ : nullptr;
+}
+
+bool MeshData::holdsCpuCopy() const { return released() == nullptr; }
+
+size_t MeshData::vertexCount() const {
+    const ReleasedShape* shape = released();
+    return shape ? shape->vertices : positions.size();
+}
+
+size_t MeshData::triangleCount() const {
+    const ReleasedShape* shape = released();
+    return shape ? shape->triangles : indices.size() / 3;
+}
+
+void MeshData::releaseCpuCopy() {
+    if (!holdsCpuCopy()) return;
+    ReleasedShape shape{revision, boundsMin(), boundsMax(), positions.size(), indices.size() / 3};
+    // Swapped with empty vectors: clear() would keep the capacity.
+    std::vector<Vec3>().swap(positions);
+    std::vector<Vec3>().swap(normals);
+    std::vector<Vec2>().swap(uvs);
+    std::vector<Vec4>().swap(colors);
+    std::vector<uint32_t>().swap(indices);
+    released_ = shape;
+}
+
 Vec3 MeshData::boundsMin() const {
+    if (const ReleasedShape* shape = released()) return shape->boundsMin;
     if (positions.empty()) return Vec3(0);
     Vec3 lowest(std::numeric_limits<float>::max());
     for (const Vec3& p : positions) lowest = glm::min(lowest, p);
@@ -80,6 +109,7 @@ Vec3 MeshData::boundsMin() const {
 }
 
 Vec3 MeshData::boundsMax() const {
+    if (const ReleasedShape* shape = released()) return shape->boundsMax;
     if (positions.empty()) return Vec3(0);
     Vec3 highest(std::numeric_limits<float>::lowest());
     for (const Vec3& p : positions) highest = glm::max(highest, p);
@@ -174,7 +204,7 @@ std::shared_ptr<MeshData> buildCylinder(int segments) {
     }
     for (float side : {1.0f, -1.0f}) {
         Vec3 normal(0, side, 0);
-        uint32_t centre = vertexCount(*mesh);
+        uint32_t centre = nextIndex(*mesh);
         addVertex(*mesh, normal, normal, {0.5f, 0.5f});
         for (int s = 0; s <= segments; ++s) {
             Vec3 rim = circlePoint(2 * pi * s / segments);

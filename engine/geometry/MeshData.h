@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -17,6 +18,11 @@ struct MeshLevel {
     float error = 0;
 };
 
+// Whether a mesh keeps its arrays once the GPU has a copy. Mesh colliders read them, as do
+// coarser levels built from a mesh, another GL context and one made again after a loss; a mesh
+// built only to be drawn (map pieces, terrain chunks) lets them go and keeps its counts and bounds.
+enum class CpuCopy { Kept, ReleasedAfterUpload };
+
 // Triangles shared by the renderer (drawing) and the physics (mesh colliders).
 class MeshData : public Asset {
 public:
@@ -29,10 +35,29 @@ public:
     uint64_t revision = 0;
     // Coarser levels, finest first; empty for a mesh that has none.
     std::vector<MeshLevel> levels;
+    CpuCopy cpuCopy = CpuCopy::Kept;
 
     void recalculateNormals();
+    // These stay right after releaseCpuCopy().
     Vec3 boundsMin() const;
     Vec3 boundsMax() const;
+    size_t vertexCount() const;
+    size_t triangleCount() const;
+
+    // Frees the arrays, keeping the counts and bounds for this revision. Filling the mesh again
+    // and bumping the revision makes it a mesh with arrays again.
+    void releaseCpuCopy();
+    // False once the arrays were released and nothing refilled them since.
+    bool holdsCpuCopy() const;
+
+private:
+    struct ReleasedShape {
+        uint64_t revision = 0;
+        Vec3 boundsMin{0}, boundsMax{0};
+        size_t vertices = 0, triangles = 0;
+    };
+    const ReleasedShape* released() const;
+    std::optional<ReleasedShape> released_;
 };
 
 // The coarsest of `mesh`'s levels whose error stays within `tolerancePixels` where one unit of

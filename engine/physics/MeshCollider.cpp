@@ -1,5 +1,7 @@
 #include "engine/physics/MeshCollider.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/physics/BulletConvert.h"
 
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
@@ -19,6 +21,10 @@ struct TriangleStorage {
 
 ShapeBuild MeshCollider::buildShape(const Vec3& scale) const {
     ShapeBuild build;
+    if (mesh && !mesh->holdsCpuCopy()) {
+        Log::error("MeshCollider on '" + gameObject().path() + "': its mesh let its arrays go once drawn; it collides with nothing");
+        return build;
+    }
     if (!mesh || mesh->positions.empty()) return build;
     // Bullet cannot move triangle soups: on a body the hull stands in for the mesh.
     bool hull = convex || attachedRigidbody() != nullptr || mesh->indices.size() < 3;

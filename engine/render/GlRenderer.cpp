@@ -265,7 +265,7 @@ void GlRenderer::drawShadowMap(const CameraView& view, FrameStats& stats) {
     if (!shadowMap_.ensure(shadow.mapSize)) return;
     casters_.clear();
     for (const MeshDraw& caster : shadow.casters.meshes)
-        if (caster.castShadows && caster.mesh && !caster.mesh->indices.empty()) casters_.push_back(&caster);
+        if (caster.castShadows && caster.mesh && caster.mesh->triangleCount() > 0) casters_.push_back(&caster);
     std::sort(casters_.begin(), casters_.end(), [](auto* a, auto* b) { return a->mesh.get() < b->mesh.get(); });
     // Drawn again only when something in it changed: a still scene, or a paused game, keeps the map.
     const bool redraw = !shadowMapHolds(shadow.lightViewProjection);
@@ -279,7 +279,7 @@ void GlRenderer::drawShadowMap(const CameraView& view, FrameStats& stats) {
         while (end < casters_.size() && casters_[end]->mesh == casters_[first]->mesh) ++end;
         const GpuMesh& gpu = meshes_.get(casters_[first]->mesh);
         bindInstances(gpu.vertexArray, first);
-        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(end - first));
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, gpu.indexType, nullptr, GLsizei(end - first));
         ++stats.drawCalls;
         first = end;
     }
@@ -357,7 +357,7 @@ void GlRenderer::drawMeshes(const CameraView& view, const SceneInputs& scene, bo
     const Material& fallback = *defaultMaterial_;
     order_.clear();
     for (const MeshDraw& draw : view.draws.meshes) {
-        if (!draw.mesh || draw.mesh->indices.empty()) continue;
+        if (!draw.mesh || draw.mesh->triangleCount() == 0) continue;
         if ((materialOf(draw, fallback).blend != BlendMode::Opaque) == transparent) order_.push_back(&draw);
     }
     if (order_.empty()) return;
@@ -462,7 +462,7 @@ void GlRenderer::drawMeshes(const CameraView& view, const SceneInputs& scene, bo
         }
         const GpuMesh& gpu = meshes_.get(item.draw->mesh);
         bindInstances(gpu.vertexArray, first);
-        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(end - first));
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, gpu.indexType, nullptr, GLsizei(end - first));
         ++stats.drawCalls;
         first = end;
     }

@@ -1,24 +1,46 @@
 #include "engine/render/GlResources.h"
 
+#include "engine/core/Log.h"
 #include "engine/geometry/MeshData.h"
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace engine {
 
 namespace {
 
+// 28 bytes: the normal in 10 bits a component (GL_INT_2_10_10_10_REV), the colour in bytes.
 struct PackedVertex {
     float position[3];
-    float normal[3];
+    uint32_t normal;
     float uv[2];
     uint8_t color[4];
 };
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// A signed normalised 10-bit field: -1 is -511, 1 is 511.
+uint32_t tenBits(float v) { return static_cast<uint32_t>(static_cast<int32_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 511.0f))) & 0x3ffu; }
+
+uint32_t packNormal(Vec3 n) { return tenBits(n.x) | tenBits(n.y) << 10 | tenBits(n.z) << 20; }
+
+void uploadIndices(const MeshData& mesh, GpuMesh& gpu) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+    if (mesh.positions.size() <= std::numeric_limits<uint16_t>::max() + size_t(1)) {
+        const std::vector<uint16_t> narrow(mesh.indices.begin(), mesh.indices.end());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(narrow.size() * sizeof(uint16_t)), narrow.data(), GL_STATIC_DRAW);
+        gpu.indexType = GL_UNSIGNED_SHORT;
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(), GL_STATIC_DRAW);
+        gpu.indexType = GL_UNSIGNED_INT;
+    }
+    gpu.indexCount = GLsizei(mesh.indices.size());
+}
 
 template <class Map, class Release>
 void dropExpired(Map& entries, Release release) {
@@ -42,11 +64,17 @@ const GpuMesh& GlMeshCache::get(const std::shared_ptr<MeshData>& mesh) {
     Entry& entry = entries_[mesh.get()];
     // A new mesh may reuse the address of one that is gone: compare owners, not just pointers.
     bool sameSource = entry.source.lock() == mesh;
-    if (!sameSource || entry.revision != mesh->revision || !entry.gpu.vertexArray) {
-        upload(*mesh, entry.gpu);
-        entry.source = mesh;
-        entry.revision = mesh->revision;
+    if (sameSource && entry.revision == mesh->revision) return entry.gpu;
+    entry.source = mesh;
+    entry.revision = mesh->revision;
+    if (!mesh->holdsCpuCopy()) {
+        // Another context, or this one made again: the arrays are gone and nothing can be drawn.
+        Log::error("a mesh whose arrays were let go after its upload is drawn in another GL context: it stays undrawn there");
+        upload(MeshData{}, entry.gpu);
+        return entry.gpu;
     }
+    upload(*mesh, entry.gpu);
+    if (mesh->cpuCopy == CpuCopy::ReleasedAfterUpload) mesh->releaseCpuCopy();
     return entry.gpu;
 }
 
@@ -67,24 +95,22 @@ void GlMeshCache::upload(const MeshData& mesh, GpuMesh& gpu) {
         Vec3 n = v < mesh.normals.size() ? mesh.normals[v] : Vec3(0, 1, 0);
         Vec2 uv = v < mesh.uvs.size() ? mesh.uvs[v] : Vec2(0);
         Vec4 c = v < mesh.colors.size() ? mesh.colors[v] : Vec4(1);
-        out = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {toByte(c.x), toByte(c.y), toByte(c.z), toByte(c.w)}};
+        out = {{p.x, p.y, p.z}, packNormal(n), {uv.x, uv.y}, {toByte(c.x), toByte(c.y), toByte(c.z), toByte(c.w)}};
     }
     glBindVertexArray(gpu.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(PackedVertex)), vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(), GL_STATIC_DRAW);
+    uploadIndices(mesh, gpu);
     const GLsizei stride = sizeof(PackedVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, color)));
     glBindVertexArray(0);
-    gpu.indexCount = GLsizei(mesh.indices.size());
 }
 
 void GlMeshCache::release(GpuMesh& gpu) {

@@ -15,10 +15,12 @@ struct GpuMesh {
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
     GLsizei indexCount = 0;
+    GLenum indexType = GL_UNSIGNED_INT; // 16-bit where the mesh has few enough vertices
 };
 
 // GPU copies of meshes, uploaded on first use and again whenever the mesh's revision moves.
-// Entries whose mesh is gone are dropped by sweep().
+// A mesh marked CpuCopy::ReleasedAfterUpload lets its arrays go once uploaded. Entries whose
+// mesh is gone are dropped by sweep().
 class GlMeshCache {
 public:
     GlMeshCache() = default;

@@ -29,7 +29,7 @@ void MeshRenderer::awake() {
 }
 
 bool MeshRenderer::worldBounds(Bounds& out) const {
-    if (!mesh || mesh->positions.empty()) return false;
+    if (!mesh || mesh->vertexCount() == 0) return false;
     if (boundsOf_ != mesh.get() || boundsRevision_ != mesh->revision) {
         localBounds_ = {mesh->boundsMin(), mesh->boundsMax()};
         boundsOf_ = mesh.get();
@@ -40,7 +40,7 @@ bool MeshRenderer::worldBounds(Bounds& out) const {
 }
 
 void MeshRenderer::collectDraws(DrawList& list, const Frustum&) const {
-    if (!mesh || mesh->indices.empty()) return;
+    if (!mesh || mesh->triangleCount() == 0) return;
     MeshDraw draw;
     draw.material = drawnMaterial();
     draw.model = transform().localToWorld();

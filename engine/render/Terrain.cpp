@@ -38,33 +38,21 @@ void Terrain::refresh() const {
     const int last = field.resolution - 1;
     const int step = std::max(2, chunkSamples) - 1;
     const float cellX = field.size.x / last, cellZ = field.size.z / last;
-    const float tiling = textureTiling > 0 ? textureTiling : 1;
     for (int j0 = 0; j0 < last; j0 += step) {
         for (int i0 = 0; i0 < last; i0 += step) {
-            const int i1 = std::min(i0 + step, last), j1 = std::min(j0 + step, last);
-            const int columns = i1 - i0 + 1;
             Chunk chunk;
-            chunk.mesh = std::make_shared<MeshData>();
-            MeshData& mesh = *chunk.mesh;
-            for (int j = j0; j <= j1; ++j) {
-                for (int i = i0; i <= i1; ++i) {
-                    float x = i * cellX, z = j * cellZ, h = field.at(i, j);
-                    mesh.positions.push_back({x, h, z});
-                    mesh.normals.push_back(field.normal(x, z));
-                    mesh.uvs.push_back({x / tiling, z / tiling});
-                    Color c = colorForHeight(h);
-                    mesh.colors.push_back({c.r, c.g, c.b, c.a});
+            chunk.firstColumn = i0;
+            chunk.firstRow = j0;
+            chunk.lastColumn = std::min(i0 + step, last);
+            chunk.lastRow = std::min(j0 + step, last);
+            // The bounds of the vertices the mesh will have, from the samples alone.
+            float low = field.at(i0, j0), high = low;
+            for (int j = j0; j <= chunk.lastRow; ++j)
+                for (int i = i0; i <= chunk.lastColumn; ++i) {
+                    low = std::min(low, field.at(i, j));
+                    high = std::max(high, field.at(i, j));
                 }
-            }
-            // Clockwise seen from above, as the plane primitive.
-            for (int j = 0; j < j1 - j0; ++j) {
-                for (int i = 0; i < i1 - i0; ++i) {
-                    uint32_t bottomLeft = j * columns + i, topLeft = (j + 1) * columns + i;
-                    mesh.indices.insert(mesh.indices.end(), {bottomLeft, topLeft, topLeft + 1, bottomLeft, topLeft + 1, bottomLeft + 1});
-                }
-            }
-            ++mesh.revision;
-            chunk.localBounds = {mesh.boundsMin(), mesh.boundsMax()};
+            chunk.localBounds = {{i0 * cellX, low, j0 * cellZ}, {chunk.lastColumn * cellX, high, chunk.lastRow * cellZ}};
             chunks_.push_back(std::move(chunk));
         }
     }
@@ -72,9 +60,49 @@ void Terrain::refresh() const {
     builtRevision_ = heightfield->revision;
 }
 
+std::shared_ptr<MeshData> Terrain::buildChunkMesh(const Chunk& chunk) const {
+    const Heightfield& field = *heightfield;
+    const int last = field.resolution - 1;
+    const float cellX = field.size.x / last, cellZ = field.size.z / last;
+    const float tiling = textureTiling > 0 ? textureTiling : 1;
+    const int columns = chunk.lastColumn - chunk.firstColumn + 1, rows = chunk.lastRow - chunk.firstRow + 1;
+    auto built = std::make_shared<MeshData>();
+    MeshData& mesh = *built;
+    const size_t vertices = size_t(columns) * rows;
+    mesh.positions.reserve(vertices);
+    mesh.normals.reserve(vertices);
+    mesh.uvs.reserve(vertices);
+    mesh.colors.reserve(vertices);
+    mesh.indices.reserve(size_t(columns - 1) * (rows - 1) * 6);
+    for (int j = chunk.firstRow; j <= chunk.lastRow; ++j) {
+        for (int i = chunk.firstColumn; i <= chunk.lastColumn; ++i) {
+            float x = i * cellX, z = j * cellZ, h = field.at(i, j);
+            mesh.positions.push_back({x, h, z});
+            mesh.normals.push_back(field.normal(x, z));
+            mesh.uvs.push_back({x / tiling, z / tiling});
+            Color c = colorForHeight(h);
+            mesh.colors.push_back({c.r, c.g, c.b, c.a});
+        }
+    }
+    // Clockwise seen from above, as the plane primitive.
+    for (int j = 0; j < rows - 1; ++j) {
+        for (int i = 0; i < columns - 1; ++i) {
+            uint32_t bottomLeft = j * columns + i, topLeft = (j + 1) * columns + i;
+            mesh.indices.insert(mesh.indices.end(), {bottomLeft, topLeft, topLeft + 1, bottomLeft, topLeft + 1, bottomLeft + 1});
+        }
+    }
+    mesh.cpuCopy = CpuCopy::ReleasedAfterUpload;
+    ++mesh.revision;
+    return built;
+}
+
 size_t Terrain::chunkCount() const {
     refresh();
     return chunks_.size();
+}
+
+size_t Terrain::builtChunkCount() const {
+    return size_t(std::count_if(chunks_.begin(), chunks_.end(), [](const Chunk& chunk) { return chunk.mesh != nullptr; }));
 }
 
 bool Terrain::worldBounds(Bounds& out) const {
@@ -103,9 +131,10 @@ void Terrain::collectDraws(DrawList& list, const Frustum& view) const {
     const Vec3 origin = transform().position();
     const Mat4 model = glm::translate(Mat4(1), origin);
     auto shared = drawnMaterial();
-    for (const Chunk& chunk : chunks_) {
+    for (Chunk& chunk : chunks_) {
         Bounds bounds{chunk.localBounds.min + origin, chunk.localBounds.max + origin};
         if (!view.intersects(bounds)) continue;
+        if (!chunk.mesh) chunk.mesh = buildChunkMesh(chunk);
         list.meshes.push_back({chunk.mesh, shared, model, bounds, castShadows, receiveShadows});
     }
 }

@@ -14,7 +14,8 @@ class Registry;
 class Texture;
 
 // Draws a heightfield from the object's position (sample (0, 0) there), in square chunks so
-// only the parts in view are drawn. Vertex colour may follow height: `colorHeights[k]` metres
+// only the parts in view are drawn. A chunk's mesh is built the first time it is in view and
+// keeps only its GPU copy once uploaded (the heightfield is the lasting copy). Vertex colour may follow height: `colorHeights[k]` metres
 // take `heightColors[k]`, blended in between; the material (or `color` and `texture`) multiplies it.
 class Terrain : public Renderer {
 public:
@@ -34,15 +35,19 @@ public:
     // Rebuilds the chunk meshes if the heightfield changed since the last build.
     void refresh() const;
     size_t chunkCount() const;
+    // Chunks whose mesh has been built, having been in view.
+    size_t builtChunkCount() const;
 
     static void describe(Registry& registry);
 
 private:
     struct Chunk {
-        std::shared_ptr<MeshData> mesh;
+        int firstColumn = 0, lastColumn = 0, firstRow = 0, lastRow = 0; // samples, inclusive
         Bounds localBounds;
+        std::shared_ptr<MeshData> mesh; // null until first in view
     };
     Color colorForHeight(float height) const;
+    std::shared_ptr<MeshData> buildChunkMesh(const Chunk& chunk) const;
     std::shared_ptr<Material> drawnMaterial() const;
     mutable std::vector<Chunk> chunks_;
     mutable const Heightfield* builtFrom_ = nullptr;

@@ -40,10 +40,12 @@ struct Digest {
     void add(const std::vector<float>& values) {
         for (float v : values) add(v);
     }
+    // Triangle by triangle, the corners' positions and then their colours: the same drawn
+    // triangles give the same digest however many of their corners the mesh shares.
     void mesh(const std::shared_ptr<engine::MeshData>& m) {
         if (!m) return add(-1.0f);
-        for (const auto& p : m->positions) add({p.x, p.y, p.z});
-        for (const auto& c : m->colors) add({c.x, c.y, c.z, c.w});
+        for (uint32_t i : m->indices) add({m->positions[i].x, m->positions[i].y, m->positions[i].z});
+        for (uint32_t i : m->indices) add({m->colors[i].x, m->colors[i].y, m->colors[i].z, m->colors[i].w});
     }
 };
 

@@ -1,0 +1,81 @@
+#include "engine/core/World.h"
+#include "engine/geometry/Heightfield.h"
+#include "engine/geometry/MeshData.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderSetup.h"
+#include "engine/render/Terrain.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+TEST(MeshCpuCopy, ReleasedArraysLeaveTheCountsAndBoundsUntilTheMeshIsRefilled) {
+    auto mesh = makeSphere();
+    const Vec3 low = mesh->boundsMin(), high = mesh->boundsMax();
+    const size_t vertices = mesh->vertexCount(), triangles = mesh->triangleCount();
+    ASSERT_GT(triangles, 0u);
+    const MeshData whole = *mesh;
+
+    mesh->releaseCpuCopy();
+    EXPECT_FALSE(mesh->holdsCpuCopy());
+    for (size_t capacity : {mesh->positions.capacity(), mesh->normals.capacity(), mesh->uvs.capacity(),
+                            mesh->colors.capacity(), mesh->indices.capacity()})
+        EXPECT_EQ(capacity, 0u);
+    EXPECT_EQ(mesh->vertexCount(), vertices);
+    EXPECT_EQ(mesh->triangleCount(), triangles);
+    EXPECT_EQ(mesh->boundsMin(), low);
+    EXPECT_EQ(mesh->boundsMax(), high);
+    EXPECT_EQ(mesh->levels.size(), whole.levels.size()) << "the coarser levels are meshes of their own";
+    mesh->releaseCpuCopy(); // a second release changes nothing
+    EXPECT_EQ(mesh->triangleCount(), triangles);
+
+    // Filled again and moved on a revision: the new arrays count.
+    mesh->positions = {{0, 0, 0}, {0, 2, 0}, {3, 0, 0}};
+    mesh->indices = {0, 1, 2};
+    ++mesh->revision;
+    EXPECT_TRUE(mesh->holdsCpuCopy());
+    EXPECT_EQ(mesh->vertexCount(), 3u);
+    EXPECT_EQ(mesh->triangleCount(), 1u);
+    EXPECT_EQ(mesh->boundsMax(), Vec3(3, 2, 0));
+    EXPECT_TRUE(whole.holdsCpuCopy()) << "a copy taken before keeps its own arrays";
+    EXPECT_EQ(whole.positions.size(), vertices);
+}
+
+// A heightfield of 2 x 2 chunks rising along x; chunks are built only once in view.
+TEST(TerrainChunks, AreBuiltWhenFirstInViewWithTheBoundsWorkedOutBefore) {
+    World world;
+    registerRenderComponents(world.registry());
+    auto field = std::make_shared<Heightfield>();
+    field->resize(129, {128, 0, 128});
+    for (int j = 0; j < 129; ++j)
+        for (int i = 0; i < 129; ++i) field->at(i, j) = i * 0.1f + (j == 100 ? 3.0f : 0.0f);
+    GameObject& ground = world.createObject("Terrain");
+    ground.transform().setPosition({10, 0, 20});
+    auto& terrain = ground.addComponent<Terrain>();
+    terrain.heightfield = field;
+    ASSERT_EQ(terrain.chunkCount(), 4u);
+    EXPECT_EQ(terrain.builtChunkCount(), 0u);
+
+    // Looking straight down at the near corner, +z up the view.
+    DrawList corner;
+    terrain.collectDraws(corner, Frustum(glm::orthoLH_NO(10.f, 20.f, 20.f, 30.f, -100.f, 100.f) *
+                                         glm::lookAtLH(Vec3(0, 50, 0), Vec3(0, 0, 0), Vec3(0, 0, 1))));
+    ASSERT_EQ(corner.meshes.size(), 1u);
+    EXPECT_EQ(terrain.builtChunkCount(), 1u);
+
+    DrawList everything;
+    terrain.collectDraws(everything, Frustum(glm::orthoLH_NO(-1000.f, 1000.f, -1000.f, 1000.f, -1000.f, 1000.f)));
+    ASSERT_EQ(everything.meshes.size(), 4u);
+    EXPECT_EQ(terrain.builtChunkCount(), 4u);
+    EXPECT_EQ(everything.meshes[0].mesh, corner.meshes[0].mesh) << "built once";
+    for (const MeshDraw& draw : everything.meshes) {
+        EXPECT_EQ(draw.mesh->cpuCopy, CpuCopy::ReleasedAfterUpload) << "the heightfield is the lasting copy";
+        EXPECT_EQ(draw.bounds.min, draw.mesh->boundsMin() + Vec3(10, 0, 20));
+        EXPECT_EQ(draw.bounds.max, draw.mesh->boundsMax() + Vec3(10, 0, 20));
+    }
+}
+
+} // namespace
