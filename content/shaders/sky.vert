@@ -1,14 +1,12 @@
 #include "common.glsl"
-#include "screen_triangle.glsl"
-// On the far plane: drawn after the opaque meshes with the depth test, the sky is worked out only
-// where nothing covers it. The ray to each corner is affine across the screen for a view without
-// translation, so it is worked out here and interpolated.
-uniform mat4 uInverseViewProjection; // of the camera's rotation only
+// A dome round the eye, its depth pinned to the far plane by the depth range (GlSky): drawn after
+// the opaque meshes with the depth test, the sky is worked out only where nothing covers it. The
+// dome comes in two parts, above and below a ring just under the horizon, each with its program.
+layout(location = 0) in vec3 aDirection;
+uniform mat4 uViewProjection; // of the camera's rotation only
+uniform float uRadius;        // between the near and far planes
 out vec3 vRay;
 void main() {
-    vec2 p = screenCorner();
-    vec4 nearPoint = uInverseViewProjection * vec4(p, -1.0, 1.0);
-    vec4 farPoint = uInverseViewProjection * vec4(p, 1.0, 1.0);
-    vRay = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
-    gl_Position = vec4(p, 1.0, 1.0);
+    vRay = aDirection;
+    gl_Position = uViewProjection * vec4(aDirection * uRadius, 1.0);
 }

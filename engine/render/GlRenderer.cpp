@@ -196,7 +196,7 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
     drawMeshes(view, scene, false, stats);
     clock_.lap(times_.opaque);
     // After the opaque meshes, on the far plane: the sky is shaded only where nothing covers it.
-    if (drawsSky) sky_.draw(view, scene, width, height, *screen_);
+    if (drawsSky) sky_.draw(view, scene, width, height);
     clock_.lap(times_.sky);
     drawMeshes(view, scene, true, stats);
     drawParticles(view, scene, stats);

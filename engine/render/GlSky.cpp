@@ -5,6 +5,7 @@
 #include "engine/render/ViewData.h"
 
 #include <algorithm>
+#include <glm/gtc/constants.hpp>
 #include <cmath>
 #include <vector>
 
@@ -24,6 +25,10 @@ constexpr float cloudMargin = 0.5f;
 // The cloud plane seen from below: a direction maps to (x, z) / (y + cloudLift) * scale * 0.6.
 constexpr float cloudLift = 0.12f;
 constexpr float cloudPlaneScale = 0.6f;
+// The dome: a fan from the zenith and one from the nadir to a ring just under the horizon, low
+// enough that the sun's glow (which fades out 0.02 under it) is all in the upper part.
+constexpr int domeSegments = 48;
+constexpr float domeRingHeight = -0.03f;
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -61,7 +66,8 @@ void GlSky::Look::read(const Material& sky) {
 }
 
 void GlSky::Uniforms::find(const GlProgram& p) {
-    inverseViewProjection = p.uniform("uInverseViewProjection");
+    viewProjection = p.uniform("uViewProjection");
+    radius = p.uniform("uRadius");
     sunColor = p.uniform("uSunColor");
     cloudColor = p.uniform("uCloudColor");
     toSun = p.uniform("uToSun");
@@ -79,15 +85,20 @@ void GlSky::Uniforms::find(const GlProgram& p) {
 GlSky::~GlSky() {
     glDeleteTextures(1, &noise_);
     glDeleteTextures(1, &bands_);
+    glDeleteVertexArrays(1, &domeArray_);
+    glDeleteBuffers(1, &domeVertices_);
+    glDeleteBuffers(1, &domeIndices_);
 }
 
 bool GlSky::build(const ShaderSources& shaders, std::string& error) {
-    if (!plain_.build(shaders, "sky.vert", "sky.frag", error) || !starry_.build(shaders, "sky.vert", "sky_starry.frag", error) ||
+    if (!plain_.build(shaders, "sky.vert", "sky.frag", error) || !below_.build(shaders, "sky.vert", "sky_below.frag", error) ||
+        !starry_.build(shaders, "sky.vert", "sky_starry.frag", error) ||
         !cloudBake_.build(shaders, "screen.vert", "sky_clouds.frag", error))
         return false;
     plainUniforms_.find(plain_);
+    belowUniforms_.find(below_);
     starryUniforms_.find(starry_);
-    for (const GlProgram* program : {&plain_, &starry_}) {
+    for (const GlProgram* program : {&plain_, &below_, &starry_}) {
         program->setSampler("uBands", bandsUnit);
         program->setSampler("uClouds", cloudsUnit);
     }
@@ -97,8 +108,35 @@ bool GlSky::build(const ShaderSources& shaders, std::string& error) {
     bakeNoiseSize_ = cloudBake_.uniform("uNoiseSize");
     glUseProgram(0);
     makeNoise();
+    makeDome();
     glGenTextures(1, &bands_);
     return true;
+}
+
+void GlSky::makeDome() {
+    // Directions: the zenith, the nadir, then the ring.
+    std::vector<Vec3> directions{{0, 1, 0}, {0, -1, 0}};
+    const float ringRadius = std::sqrt(1 - domeRingHeight * domeRingHeight);
+    for (int i = 0; i < domeSegments; ++i) {
+        const float angle = glm::two_pi<float>() * float(i) / domeSegments;
+        directions.push_back({ringRadius * std::cos(angle), domeRingHeight, ringRadius * std::sin(angle)});
+    }
+    // The upper fan first, then the lower.
+    std::vector<uint16_t> indices;
+    for (uint16_t pole : {uint16_t(0), uint16_t(1)})
+        for (int i = 0; i < domeSegments; ++i)
+            indices.insert(indices.end(), {pole, uint16_t(2 + i), uint16_t(2 + (i + 1) % domeSegments)});
+    glGenVertexArrays(1, &domeArray_);
+    glGenBuffers(1, &domeVertices_);
+    glGenBuffers(1, &domeIndices_);
+    glBindVertexArray(domeArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, domeVertices_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(directions.size() * sizeof(Vec3)), directions.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, domeIndices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
 }
 
 void GlSky::makeNoise() {
@@ -172,19 +210,41 @@ void GlSky::prepare(const SceneInputs& scene, const GlScreenPass& screen) {
     if (!cloudsBaked_ || std::max(drifted.x, drifted.y) > cloudMargin) bakeClouds(drift, screen);
 }
 
-void GlSky::draw(const CameraView& view, const SceneInputs& scene, int width, int height, const GlScreenPass& screen) {
+void GlSky::draw(const CameraView& view, const SceneInputs& scene, int width, int height) {
     const Look& look = look_;
-    const bool starry = look.stars > 0 || look.snow > 0;
-    const GlProgram& program = starry ? starry_ : plain_;
-    const Uniforms& u = starry ? starryUniforms_ : plainUniforms_;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    // Every point of the dome on the far plane, where only what nothing covers passes the test.
+    glDepthRangef(1, 1);
+    GlScreenPass::bindTexture(bandsUnit, bands_);
+    GlScreenPass::bindTexture(cloudsUnit, cloudsBaked_ ? clouds_.colorTexture() : 0);
+    glBindVertexArray(domeArray_);
+    const int fan = 3 * domeSegments;
+    if (look.stars > 0 || look.snow > 0) {
+        drawDome(starry_, starryUniforms_, view, scene, width, height, 0, 2 * fan);
+    } else {
+        drawDome(plain_, plainUniforms_, view, scene, width, height, 0, fan);
+        drawDome(below_, belowUniforms_, view, scene, width, height, fan, fan);
+    }
+    glBindVertexArray(0);
+    GlScreenPass::bindTexture(bandsUnit, 0);
+    GlScreenPass::bindTexture(cloudsUnit, 0);
+    glDepthRangef(0, 1);
+    glDepthMask(GL_TRUE);
+}
+
+void GlSky::drawDome(const GlProgram& program, const Uniforms& u, const CameraView& view, const SceneInputs& scene,
+                     int width, int height, int firstIndex, int indexCount) const {
+    const Look& look = look_;
     program.use();
-    const Mat4 rotationOnly = Mat4(glm::mat3(view.view));
-    setUniform(u.inverseViewProjection, glm::inverse(view.projection * rotationOnly));
+    setUniform(u.viewProjection, view.projection * Mat4(glm::mat3(view.view)));
+    // The camera's near and far planes from its projection (z and w rows); the dome lies between.
+    const float a = view.projection[2][2], b = view.projection[3][2];
+    const float nearPlane = -b / (a + 1), farPlane = b / (1 - a);
+    setUniform(u.radius, std::sqrt(std::max(nearPlane * farPlane, 1e-6f)));
     setUniform(u.sunColor, look.sunColor);
     setUniform(u.cloudColor, look.cloudColor);
     setUniform(u.toSun, scene.hasSun ? glm::normalize(-scene.sunDirection) : look.toSunWithoutLight);
@@ -200,12 +260,7 @@ void GlSky::draw(const CameraView& view, const SceneInputs& scene, int width, in
     setUniform(u.exposure, look.exposure);
     setUniform(u.time, scene.time);
     setUniform(u.resolution, Vec2(width, height));
-    GlScreenPass::bindTexture(bandsUnit, bands_);
-    GlScreenPass::bindTexture(cloudsUnit, cloudsBaked_ ? clouds_.colorTexture() : 0);
-    screen.draw();
-    GlScreenPass::bindTexture(bandsUnit, 0);
-    GlScreenPass::bindTexture(cloudsUnit, 0);
-    glDepthMask(GL_TRUE);
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(size_t(firstIndex) * sizeof(uint16_t)));
 }
 
 } // namespace engine

@@ -32,7 +32,7 @@ public:
     // bound: this draws into a target of its own.
     void prepare(const SceneInputs& scene, const GlScreenPass& screen);
     // On the far plane with the depth test, after the opaque meshes: shaded only where nothing covers it.
-    void draw(const CameraView& view, const SceneInputs& scene, int width, int height, const GlScreenPass& screen);
+    void draw(const CameraView& view, const SceneInputs& scene, int width, int height);
 
 private:
     // The sky material's properties, read by name only when it changes.
@@ -44,26 +44,32 @@ private:
         void read(const Material& sky);
     };
     struct Uniforms {
-        GLint inverseViewProjection, sunColor, cloudColor, toSun, sunSize, sunGlow, cloudCover, cloudScale;
+        GLint viewProjection, radius, sunColor, cloudColor, toSun, sunSize, sunGlow, cloudCover, cloudScale;
         GLint cloudLookup, stars, snow, exposure, time, resolution;
         void find(const GlProgram& program);
     };
 
     void makeNoise();
+    void makeDome();
+    // Draws part of the dome (a range of its indices) with one program.
+    void drawDome(const GlProgram& program, const Uniforms& u, const CameraView& view, const SceneInputs& scene,
+                  int width, int height, int firstIndex, int indexCount) const;
     void bakeBands();
     void bakeClouds(const Vec2& drift, const GlScreenPass& screen);
     Vec2 cloudDrift(float time) const;
 
-    // Stars and snow have a program of their own: a software rasteriser works out both sides of
-    // a branch, so the plain sky would pay for them too.
-    GlProgram plain_, starry_, cloudBake_;
-    Uniforms plainUniforms_{}, starryUniforms_{};
+    // Stars and snow have a program of their own, and so has the dome below the horizon, which
+    // has neither clouds nor sun: a software rasteriser works out both sides of a branch, so
+    // every pixel would pay for what only some show.
+    GlProgram plain_, below_, starry_, cloudBake_;
+    Uniforms plainUniforms_{}, belowUniforms_{}, starryUniforms_{};
     GLint bakeOrigin_ = -1, bakeReach_ = -1, bakeNoiseSize_ = -1;
     std::shared_ptr<Material> source_;
     uint64_t revision_ = 0;
     Look look_;
     GLuint noise_ = 0;  // the clouds' random lattice, made once
     GLuint bands_ = 0;  // colour by height
+    GLuint domeArray_ = 0, domeVertices_ = 0, domeIndices_ = 0;
     GlTarget clouds_;   // the clouds' noise around cloudOrigin_
     bool cloudsBaked_ = false;
     Vec2 cloudOrigin_{0};

@@ -149,6 +149,24 @@ TEST_F(RenderFrame, TheSkyShowsItsMaterialsNewColours) {
     expectNear(at(width / 2, 4), rgbOf(dusk), "after");
 }
 
+// The sky is a dome in two parts, above and below a ring just under the horizon, each with its
+// program: with no ground in the way the lower part shows the ground band, the upper the sky's.
+TEST_F(RenderFrame, TheSkyDomeShowsItsBandsAboveAndBelowTheHorizon) {
+    auto sky = std::dynamic_pointer_cast<Material>(world.sky());
+    const Color top{0.1f, 0.3f, 0.9f, 1}, horizon{0.9f, 0.9f, 0.9f, 1}, ground{0.5f, 0.3f, 0.1f, 1};
+    sky->setColor("_TopColor", top);
+    sky->setColor("_HorizonColor", horizon);
+    sky->setColor("_GroundColor", ground);
+    sky->setFloat("_SunSize", 0);
+    sky->setFloat("_SunGlow", 0);
+    camera->transform().setEulerAngles({0, 0, 0});
+    draw();
+    expectNear(at(width / 2, height - 2), rgbOf(ground), "bottom: half a right angle under the horizon");
+    const Rgb above = at(width / 2, 2);
+    EXPECT_LT(above[0], rgbOf(horizon)[0] - 60) << "top: towards the top colour";
+    EXPECT_GT(above[2], above[0] + 60) << "top: blue";
+}
+
 // The clouds are drawn ahead over a square that reaches past the view and slide across it as
 // they drift, drawn anew when they have drifted past its margin. Frame after frame they must move
 // by about as much, across those frames too: a wrong offset shows as a jump.
