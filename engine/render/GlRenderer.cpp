@@ -25,6 +25,16 @@ constexpr GLint shadowTextureUnit = 1;
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+// A sprite is drawn as an octagon round its soft disc rather than a square: a quarter fewer pixels
+// to shade, and the disc's fade is under 2 % of its strength beyond 0.95 of its radius, where
+// the octagon's edges run. Corners in units of the sprite's half size, as a fan from the first.
+constexpr float kSpriteEdge = 0.95f, kSpriteSide = 0.95f * 0.41421356f; // tan 22.5°
+constexpr Vec2 kSpriteOutline[] = {{kSpriteEdge, kSpriteSide},   {kSpriteSide, kSpriteEdge},   {-kSpriteSide, kSpriteEdge},
+                                   {-kSpriteEdge, kSpriteSide},  {-kSpriteEdge, -kSpriteSide}, {-kSpriteSide, -kSpriteEdge},
+                                   {kSpriteSide, -kSpriteEdge},  {kSpriteEdge, -kSpriteSide}};
+constexpr uint32_t kSpriteCorners = std::size(kSpriteOutline);
+constexpr uint32_t kSpriteIndices = 3 * (kSpriteCorners - 2);
+
 float distanceToBox(const Vec3& point, const Bounds& box) { return glm::length(point - glm::clamp(point, box.min, box.max)); }
 
 const Material& materialOf(const MeshDraw& draw, const Material& fallback) { return draw.material ? *draw.material : fallback; }
@@ -68,6 +78,7 @@ void GlRenderer::ParticleUniforms::find(const GlProgram& p) {
     fog = p.uniform("uFog");
     tint = p.uniform("uTint");
     additive = p.uniform("uAdditive");
+    textured = p.uniform("uTextured");
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::create(const std::string& shaderFolder, std::string& error) {
@@ -540,32 +551,35 @@ void GlRenderer::drawParticles(const CameraView& view, const SceneInputs& scene,
         // Room for as many as the system may hold, so a growing cloud does not grow the lists frame by frame.
         const size_t room = std::max(particles.size(), size_t(std::max(0, system->maxParticles)));
         if (order.capacity() < room) order.reserve(room);
-        if (vertices.capacity() < room * 4) vertices.reserve(room * 4);
-        order.resize(particles.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        if (!system->additive) {
-            auto depth = [&](size_t i) { return glm::dot(particles[i].position - view.position, forward); };
-            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return depth(a) > depth(b); });
-        }
+        if (vertices.capacity() < room * kSpriteCorners) vertices.reserve(room * kSpriteCorners);
+        auto depth = [&](size_t i) { return glm::dot(particles[i].position - view.position, forward); };
+        // Only what shows: in front of the eye (a sprite faces the camera, so all of it lies at its
+        // centre's depth) and not faded out near it.
+        order.clear();
+        for (size_t i = 0; i < particles.size(); ++i)
+            if (depth(i) > 0 && system->cameraFade(depth(i)) > 0) order.push_back(i);
+        if (order.empty()) continue;
+        if (!system->additive) std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return depth(a) > depth(b); });
         vertices.clear();
         for (size_t i : order) {
             const Particle& p = particles[i];
             Color c = system->colorAt(p);
+            c.a *= system->cameraFade(depth(i));
             float half = system->sizeAt(p) * 0.5f;
             const uint8_t rgba[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
-            const Vec2 corners[4] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
-            for (const Vec2& corner : corners) {
+            for (const Vec2& corner : kSpriteOutline) {
                 Vec3 at = p.position + (right * corner.x + up * corner.y) * half;
                 vertices.push_back({{at.x, at.y, at.z}, {corner.x * 0.5f + 0.5f, corner.y * 0.5f + 0.5f}, {rgba[0], rgba[1], rgba[2], rgba[3]}});
             }
         }
-        const size_t quads = order.size();
+        const size_t sprites = order.size();
         if (room > particleIndexCapacity_) {
             particleIndexCapacity_ = std::max(room, particleIndexCapacity_ * 2);
             std::vector<uint32_t> indices;
-            indices.reserve(particleIndexCapacity_ * 6);
+            indices.reserve(particleIndexCapacity_ * kSpriteIndices);
             for (uint32_t q = 0; q < particleIndexCapacity_; ++q)
-                indices.insert(indices.end(), {4 * q, 4 * q + 1, 4 * q + 2, 4 * q, 4 * q + 2, 4 * q + 3});
+                for (uint32_t corner = 1; corner + 1 < kSpriteCorners; ++corner)
+                    indices.insert(indices.end(), {kSpriteCorners * q, kSpriteCorners * q + corner, kSpriteCorners * q + corner + 1});
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
         }
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(ParticleVertex)), vertices.data(), GL_STREAM_DRAW);
@@ -573,8 +587,10 @@ void GlRenderer::drawParticles(const CameraView& view, const SceneInputs& scene,
         else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         setUniform(u.tint, system->material ? system->material->color() : Color::white());
         setUniform(u.additive, system->additive ? 1.0f : 0.0f);
-        glBindTexture(GL_TEXTURE_2D, textures_.get(system->material ? system->material->texture : nullptr));
-        glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
+        const auto& texture = system->material ? system->material->texture : nullptr;
+        setUniform(u.textured, texture ? 1.0f : 0.0f);
+        glBindTexture(GL_TEXTURE_2D, textures_.get(texture));
+        glDrawElements(GL_TRIANGLES, GLsizei(sprites * kSpriteIndices), GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
     }
     glBindVertexArray(0);

@@ -107,7 +107,7 @@ private:
         float normal[9];
     };
     struct ParticleUniforms {
-        GLint viewProjection, cameraPosition, fogColor, fog, tint, additive;
+        GLint viewProjection, cameraPosition, fogColor, fog, tint, additive, textured;
         void find(const GlProgram& program);
     };
     // The pass made for one class of post-effect.

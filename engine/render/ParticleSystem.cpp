@@ -30,7 +30,24 @@ void ParticleSystem::awake() {
 void ParticleSystem::update() { simulate(world().time().deltaTime()); }
 
 void ParticleSystem::simulate(float seconds) {
-    if (seconds <= 0) return;
+    if (!(seconds > 0)) return;
+    if (prewarm && !prewarmed_) {
+        prewarmed_ = true;
+        runPrewarm();
+    }
+    advance(seconds);
+}
+
+void ParticleSystem::runPrewarm() {
+    // A lifetime in steps of a tenth of a second at most, and no more than a few hundred steps
+    // however long particles live.
+    constexpr float kMaxSteps = 200;
+    const float span = std::isfinite(lifetime) ? std::max(lifetime, 0.0f) : 0.0f;
+    const int steps = int(std::min(std::ceil(span / 0.1f), kMaxSteps));
+    for (int i = 0; i < steps; ++i) advance(span / float(steps));
+}
+
+void ParticleSystem::advance(float seconds) {
     const Vec3 fall(0, -standardGravity * gravity, 0);
     const float keep = std::max(0.0f, 1.0f - drag * seconds);
     for (size_t i = 0; i < particles_.size();) {
@@ -103,6 +120,13 @@ float ParticleSystem::sizeAt(const Particle& p) const {
     return size + (endSize - size) * t;
 }
 
+float ParticleSystem::cameraFade(float depth) const {
+    if (!(cameraFadeFar > 0)) return 1;
+    if (!(depth > cameraFadeNear)) return 0;
+    if (cameraFadeFar <= cameraFadeNear) return 1;
+    return std::min(1.0f, (depth - cameraFadeNear) / (cameraFadeFar - cameraFadeNear));
+}
+
 bool ParticleSystem::worldBounds(Bounds& out) const {
     float reach = std::max(size, endSize) * 0.5f;
     if (particles_.empty()) {
@@ -137,6 +161,9 @@ void ParticleSystem::describe(Registry& registry) {
         .field("coneAngle", &ParticleSystem::coneAngle)
         .field("maxParticles", &ParticleSystem::maxParticles, {0, kParticleLimit})
         .field("additive", &ParticleSystem::additive)
+        .field("prewarm", &ParticleSystem::prewarm)
+        .field("cameraFadeNear", &ParticleSystem::cameraFadeNear)
+        .field("cameraFadeFar", &ParticleSystem::cameraFadeFar)
         .field("material", &ParticleSystem::material)
         .op("Play", &ParticleSystem::Play)
         .op("Stop", &ParticleSystem::Stop)

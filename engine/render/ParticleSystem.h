@@ -51,6 +51,12 @@ public:
     float coneAngle = 25;        // cone: half angle in degrees around forward
     int maxParticles = 500;      // 0..kParticleLimit
     bool additive = false;       // light-adding sprites (sparks) rather than blended smoke
+    bool prewarm = false;        // the first step starts a whole lifetime in: a standing cloud, not one gathering
+    // Fade by depth in front of the camera: nothing is drawn nearer than `cameraFadeNear` metres,
+    // full strength from `cameraFadeFar` on (a sprite right at the eye would cover the screen).
+    // Off while cameraFadeFar is 0.
+    float cameraFadeNear = 0;
+    float cameraFadeFar = 0;
     std::shared_ptr<Material> material; // optional texture and tint
 
     void Play() { emitting = true; }
@@ -62,6 +68,8 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
     Color colorAt(const Particle& p) const;
     float sizeAt(const Particle& p) const;
+    // 0..1, the strength of a particle `depth` metres in front of the camera.
+    float cameraFade(float depth) const;
     // Advances the simulation; the engine calls this every frame with the frame time.
     void simulate(float seconds);
 
@@ -74,9 +82,12 @@ public:
 
 private:
     void spawnOne(float age);
+    void advance(float seconds);
+    void runPrewarm();
     int capacityLimit() const;
     std::vector<Particle> particles_;
     float emitDebt_ = 0;
+    bool prewarmed_ = false;
     std::minstd_rand random_{12345};
 };
 

@@ -7,7 +7,11 @@
 
 namespace game {
 
-void MistAroundCamera::lateUpdate() {
+void MistAroundCamera::start() { followCamera(); }
+
+void MistAroundCamera::lateUpdate() { followCamera(); }
+
+void MistAroundCamera::followCamera() {
     engine::Camera* camera = mainCamera_.current(world());
     if (!camera) return;
     const engine::Transform& eye = camera->transform();

@@ -76,6 +76,54 @@ TEST_F(HeadlessScene, ParticlesFallUnderGravityAndStayUnderTheCap) {
     EXPECT_EQ(rain.particles().size(), 30u);
 }
 
+TEST_F(HeadlessScene, APrewarmedCloudStandsFullFromItsFirstStep) {
+    ParticleSystem& mist = emitter();
+    mist.rate = 30;
+    mist.lifetime = 8;
+    mist.speed = 0;
+    mist.prewarm = true;
+    mist.emitting = true;
+    mist.simulate(0.02f);
+    // Lifetimes are 0.8 to 1 of `lifetime`: about 0.9 x 30 x 8 alive at once.
+    EXPECT_NEAR(double(mist.particles().size()), 0.9 * 30 * 8, 20);
+    int young = 0, old = 0;
+    for (const Particle& p : mist.particles()) {
+        young += p.age < 2;
+        old += p.age > 5;
+    }
+    EXPECT_GT(young, 40) << "ages spread over the lifetime, not one burst";
+    EXPECT_GT(old, 40);
+    const size_t full = mist.particles().size();
+    run(mist, 1.0f);
+    EXPECT_NEAR(double(mist.particles().size()), double(full), 20) << "prewarmed once, then it runs as usual";
+
+    ParticleSystem& ageless = emitter();
+    ageless.rate = 5;
+    ageless.lifetime = 1e9f;
+    ageless.maxParticles = 100;
+    ageless.prewarm = true;
+    ageless.emitting = true;
+    ageless.simulate(0.02f); // a bounded number of steps, however long particles live
+    EXPECT_EQ(ageless.particles().size(), 100u);
+}
+
+TEST_F(HeadlessScene, CameraFadeRisesFromItsNearToItsFarDistance) {
+    ParticleSystem& mist = emitter();
+    struct Case {
+        float fadeNear, fadeFar, depth, strength;
+    };
+    const Case cases[] = {
+        {0, 0, 0.1f, 1}, {0, 0, 50, 1},                 // off
+        {4, 12, 2, 0},   {4, 12, 4, 0},   {4, 12, 8, 0.5f}, {4, 12, 12, 1}, {4, 12, 60, 1},
+        {6, 6, 5, 0},    {6, 6, 7, 1},                  // a cut rather than a fade
+    };
+    for (const Case& c : cases) {
+        mist.cameraFadeNear = c.fadeNear;
+        mist.cameraFadeFar = c.fadeFar;
+        EXPECT_NEAR(mist.cameraFade(c.depth), c.strength, 1e-5) << c.fadeNear << ".." << c.fadeFar << " at " << c.depth;
+    }
+}
+
 TEST_F(HeadlessScene, EmitterShapesBoundWhereParticlesStart) {
     ParticleSystem& dust = emitter({0, 0, 0});
     dust.shape = EmitterShape::Cone;

@@ -4,9 +4,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/cameras/LightManager.h"
 #include "game/effects/CenterLensFlare.h"
 #include "game/effects/LightShaft.h"
+#include "game/effects/MistAroundCamera.h"
 #include "game/effects/ShaftVolume.h"
 #include "game/effects/SimpleFlare.h"
 #include "game/vehicle/CameraSwitch.h"
@@ -252,6 +254,35 @@ TEST(CenterLensFlare, TogglesTheNearestAncestorMeshWhenItsObjectHasNone) {
     flare.onBecameVisible();
     EXPECT_TRUE(lamp.getComponent<MeshRenderer>()->enabled());
     EXPECT_TRUE(flare.visible);
+}
+
+// The play camera far from the origin, turned to face +x: a prewarmed mist forms in its first
+// frame round the point ahead of it, not where the emitter was loaded, and follows it on.
+TEST(MistAroundCamera, APrewarmedMistFormsAheadOfTheCameraAndFollowsIt) {
+    EffectWorld w;
+    w.camera->transform().setPosition({500, 10, -300});
+    w.camera->transform().setEulerAngles({10, 90, 0});
+    GameObject& fog = w.world.createObject("Fog");
+    auto& mist = fog.addComponent<ParticleSystem>();
+    mist.shape = EmitterShape::Box;
+    mist.boxSize = {20, 2, 10};
+    mist.speed = 0;
+    mist.rate = 20;
+    mist.lifetime = 5;
+    mist.prewarm = true;
+    fog.addComponent<game::MistAroundCamera>().offset = {0, -2, 30};
+    w.frames(1);
+    ASSERT_GT(mist.particles().size(), 60u);
+    for (const Particle& p : mist.particles()) {
+        // Ahead is +x: the box's 10 m depth runs along x, its 20 m width along z.
+        EXPECT_NEAR(p.position.x, 530, 5.01f);
+        EXPECT_NEAR(p.position.y, 8, 1.01f);
+        EXPECT_NEAR(p.position.z, -300, 10.01f);
+    }
+    w.camera->transform().setPosition({600, 10, -300});
+    w.frames(1);
+    EXPECT_NEAR(fog.transform().position().x, 630, 1e-3);
+    EXPECT_NEAR((fog.transform().rotation() * Vec3(0, 0, 1)).y, 0, 1e-5) << "level, whatever the camera's pitch";
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "engine/render/RenderSetup.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Terrain.h"
+#include "engine/render/Texture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -639,6 +640,62 @@ TEST_F(RenderFrame, TerrainAndParticlesDraw) {
     expectNear(at(width / 2, height - 5), {77, 153, 51}, "terrain below");
     expectNear(atWorld({0, 2, 0}), {255, 255, 255}, "a sprite's centre", 8);
     EXPECT_LT(brightness(atWorld({0.74f, 2.74f, 0})), 30) << "a round sprite fades before its corners";
+}
+
+// One sprite straight ahead of the camera on black: what its centre pixel shows with the camera
+// fade, a texture and the scene's fog.
+TEST_F(RenderFrame, ParticlesFadeNearTheCameraTakeTheirTextureAndTheFog) {
+    struct Case {
+        const char* what;
+        float depth;
+        float fadeNear, fadeFar;
+        bool additive, redTexture, fog;
+        Rgb centre;
+    };
+    const Case cases[] = {
+        {"past the fade: full strength", 9, 3, 6, true, false, false, {255, 255, 255}},
+        {"half way through the fade", 4.5f, 3, 6, true, false, false, {128, 128, 128}},
+        {"nearer than the fade: not drawn", 2, 3, 6, true, false, false, {0, 0, 0}},
+        {"no fade: drawn near the eye", 2, 0, 0, true, false, false, {255, 255, 255}},
+        {"a texture colours the sprite", 9, 0, 0, true, true, false, {255, 0, 0}},
+        {"half way into linear fog: half the fog's blue", 10, 0, 0, false, false, true, {128, 128, 255}},
+    };
+    camera->clearFlags = ClearFlags::SolidColor;
+    camera->backgroundColor = Color::black();
+    auto red = std::make_shared<Texture>();
+    red->resize(2, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) red->setPixel(x, y, 255, 0, 0);
+    FogSettings& fog = system->environment().fog;
+    fog.mode = FogMode::Linear;
+    fog.start = 0;
+    fog.end = 20;
+    fog.color = Color::blue();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fog.enabled = c.fog;
+        GameObject& puff = world.createObject("Puff");
+        const Vec3 centre = camera->transform().position() + Vec3(0, 0, c.depth);
+        puff.transform().setPosition(centre);
+        auto& particles = puff.addComponent<ParticleSystem>();
+        particles.emitting = false;
+        particles.speed = 0;
+        particles.size = particles.endSize = c.depth * 0.2f; // the same size on screen at every depth
+        particles.lifetime = 10;
+        particles.color = particles.endColor = Color::white();
+        particles.additive = c.additive;
+        particles.cameraFadeNear = c.fadeNear;
+        particles.cameraFadeFar = c.fadeFar;
+        if (c.redTexture) {
+            particles.material = std::make_shared<Material>(ShaderKind::Unlit);
+            particles.material->texture = red;
+        }
+        particles.Emit(1);
+        draw();
+        expectNear(at(width / 2, height / 2), c.centre, "the sprite's centre", 10);
+        world.destroy(puff);
+        world.runFrames(1); // gone before the next case draws
+    }
 }
 
 TEST_F(RenderFrame, ScreenSizeChangesTheFrameSize) {
