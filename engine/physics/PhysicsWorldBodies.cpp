@@ -349,6 +349,10 @@ void PhysicsWorld::Impl::applyKinematic(BodyRecord& b, bool kinematic) {
     if (kinematic) {
         body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.setMassProps(0, btVector3(0, 0, 0));
+        // The solver reads the world-space inverse inertia, which only this refreshes: left at the
+        // dynamic body's, a contact away from the origin turned the body in the solver instead
+        // of pushing what it met.
+        body.updateInertiaTensor();
         body.setInterpolationWorldTransform(body.getWorldTransform());
         body.forceActivationState(DISABLE_DEACTIVATION);
     } else {

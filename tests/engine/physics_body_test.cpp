@@ -91,6 +91,31 @@ TEST(PhysicsBody, KinematicBodyStaysPutUnderLoadAndFollowsItsTransform) {
     EXPECT_NEAR(platform.transform().position().y, 0.25f, 0.05f);
 }
 
+// A kinematic body sweeping sideways pushes a heavy box out of its way, wherever its collider
+// sits from its origin (a gate's leaf hangs off its hinge).
+TEST(PhysicsBody, AMovingKinematicBodyPushesWhatItMeetsWithItsColliderOffsetOrNot) {
+    for (Vec3 offset : {Vec3{0, 0, 0}, Vec3{0, 0, 3}, Vec3{-3, 0, 0}, Vec3{0, 0, -1}}) {
+        SCOPED_TRACE(testing::Message() << offset.x << " " << offset.z);
+        PhysicsScene scene;
+        scene.ground();
+        GameObject& pusher = scene.world.createObject("pusher");
+        pusher.transform().setPosition(Vec3{-4, 1, 0} - offset);
+        auto& collider = pusher.addComponent<BoxCollider>();
+        collider.size = {1, 2, 4};
+        collider.center = offset;
+        auto& body = pusher.addComponent<Rigidbody>();
+        body.mass = 100;
+        body.isKinematic = true;
+        GameObject& crate = scene.box("crate", {0, 0.75f, 0}, {1.5f, 1.5f, 1.5f}, 14000);
+        scene.seconds(0.5f);
+        for (int i = 0; i < 120; ++i) { // 1.67 m/s for 2.4 s: its face ends 0.5 m past the crate's middle
+            pusher.transform().setPosition(pusher.transform().position() + Vec3(2.0f / 60, 0, 0));
+            scene.steps(1);
+        }
+        EXPECT_GT(crate.transform().position().x, 1.1f) << "the crate was pushed ahead of the face";
+    }
+}
+
 TEST(PhysicsBody, ForceModesAndDrag) {
     PhysicsScene scene;
     struct Case { ForceMode mode; Vec3 push; Vec3 expectedVelocity; };
