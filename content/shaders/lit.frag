@@ -60,6 +60,7 @@ void main() {
     vec3 colour = albedo.rgb * uAmbient + uEmission;
     vec3 toSun = -uSunDirection;
     colour += shade(n, toEye, toSun, uSunColor * sunShadow(n, toSun), albedo.rgb);
+#ifndef SURFACE_WITHOUT_LAMPS
     for (int i = 0; i < uLightCount; ++i) {
         vec3 radiance = uLightColor[i].rgb;
         vec3 toLight;
@@ -80,6 +81,7 @@ void main() {
         }
         colour += shade(n, toEye, toLight, radiance, albedo.rgb);
     }
+#endif
     colour = mix(uFogColor.rgb, colour, fogVisibility(distance));
     fragColor = vec4(colour, albedo.a);
 }

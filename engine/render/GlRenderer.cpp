@@ -95,17 +95,19 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::build(std::string& error) {
-    if (!lit_.build(shaders_, "lit.vert", "lit.frag", error) || !unlit_.build(shaders_, "lit.vert", "unlit.frag", error) ||
+    if (!lit_.build(shaders_, "lit.vert", "lit.frag", error) || !sunlit_.build(shaders_, "lit.vert", "lit_sunlit.frag", error) ||
+        !unlit_.build(shaders_, "lit.vert", "unlit.frag", error) ||
         !shadow_.build(shaders_, "shadow.vert", "shadow.frag", error) || !sky_.build(shaders_, error) ||
         !particle_.build(shaders_, "particle.vert", "particle.frag", error) ||
         !copy_.build(shaders_, "screen.vert", "copy.frag", error))
         return false;
     litUniforms_.find(lit_);
+    sunlitUniforms_.find(sunlit_);
     unlitUniforms_.find(unlit_);
     particleUniforms_.find(particle_);
     shadowViewProjection_ = shadow_.uniform("uViewProjection");
     copySourceRect_ = copy_.uniform("uSourceRect");
-    for (const GlProgram* program : {&lit_, &unlit_}) {
+    for (const GlProgram* program : {&lit_, &sunlit_, &unlit_}) {
         program->setSampler("uMainTexture", mainTextureUnit);
         program->setSampler("uShadowMap", shadowTextureUnit);
     }
@@ -307,7 +309,8 @@ void GlRenderer::prepareSurfaces(const CameraView& view, const SceneInputs& scen
     glBindTexture(GL_TEXTURE_2D, shadowMap_.depthTexture());
     glActiveTexture(GL_TEXTURE0 + mainTextureUnit);
     const Environment& environment = scene.environment;
-    for (auto [program, u] : {std::pair{&lit_, &litUniforms_}, std::pair{&unlit_, &unlitUniforms_}}) {
+    for (auto [program, u] : {std::pair{&lit_, &litUniforms_}, std::pair{&sunlit_, &sunlitUniforms_},
+                              std::pair{&unlit_, &unlitUniforms_}}) {
         program->use();
         setUniform(u->viewProjection, view.viewProjection);
         setUniform(u->cameraPosition, view.position);
@@ -421,6 +424,7 @@ void GlRenderer::drawMeshes(const CameraView& view, const SceneInputs& scene, bo
     SurfaceState& unlitState = unlitState_;
     litState.reset();
     unlitState.reset();
+    sunlitState_.reset();
     const GlProgram* current = nullptr;
     BlendMode boundBlend = BlendMode::Opaque;
     for (size_t first = 0; first < prepared_.size();) {
@@ -429,9 +433,11 @@ void GlRenderer::drawMeshes(const CameraView& view, const SceneInputs& scene, bo
         const PreparedDraw& item = prepared_[first];
         const Material& material = *item.material;
         const bool lit = material.shader == ShaderKind::Lit;
-        const GlProgram& program = lit ? lit_ : unlit_;
-        const SurfaceUniforms& u = lit ? litUniforms_ : unlitUniforms_;
-        SurfaceState& state = lit ? litState : unlitState;
+        // Lit draws that no lamp reaches have a program without the lamps' loop.
+        const bool lamps = lit && item.lightCount > 0;
+        const GlProgram& program = !lit ? unlit_ : lamps ? lit_ : sunlit_;
+        const SurfaceUniforms& u = !lit ? unlitUniforms_ : lamps ? litUniforms_ : sunlitUniforms_;
+        SurfaceState& state = !lit ? unlitState : lamps ? litState : sunlitState_;
         if (&program != current) {
             program.use();
             current = &program;

@@ -141,9 +141,10 @@ private:
     void unbindTextures();
 
     ShaderSources shaders_;
-    GlProgram lit_, unlit_, shadow_, particle_, copy_;
+    // sunlit_: the lit surface without lamps (a software rasteriser would run their loop for nothing).
+    GlProgram lit_, sunlit_, unlit_, shadow_, particle_, copy_;
     GlSky sky_;
-    SurfaceUniforms litUniforms_{}, unlitUniforms_{};
+    SurfaceUniforms litUniforms_{}, sunlitUniforms_{}, unlitUniforms_{};
     ParticleUniforms particleUniforms_{};
     GLint shadowViewProjection_ = -1, copySourceRect_ = -1;
     std::unique_ptr<GlScreenPass> screen_;
@@ -171,7 +172,7 @@ private:
     // Kept from frame to frame so a warm frame allocates nothing.
     std::vector<const LightData*> drawLights_;
     std::vector<std::pair<float, const LightData*>> rankedLights_;
-    SurfaceState litState_, unlitState_;
+    SurfaceState litState_, sunlitState_, unlitState_;
     std::vector<const ParticleSystem*> particleSystems_;
     std::vector<ParticleVertex> particleVertexData_;
     std::vector<size_t> particleOrder_;

@@ -390,6 +390,26 @@ TEST_F(RenderFrame, LampsLightOnlyWhatIsInTheirRange) {
     EXPECT_LT(brightness(atWorld({-2, 0, 0})), dark + 10) << "a disabled lamp gives no light";
 }
 
+// Shapes no lamp reaches are drawn by a program without the lamps; one of a material's shapes in
+// a lamp's range must not change how the others of that material look.
+TEST_F(RenderFrame, ALampChangesOnlyTheShapesInItsRange) {
+    system->environment().ambient = {0.2f, 0.2f, 0.2f, 1};
+    light(LightType::Directional, {0, 10, 0}, {50, 30, 0});
+    auto paint = lit({0.8f, 0.2f, 0.2f, 1});
+    const Vec3 near{-2, 1, 0}, far{2, 1, 0};
+    shape("cube", near, {1, 1, 1}, paint);
+    shape("cube", far, {1, 1, 1}, paint);
+    Light& lamp = light(LightType::Point, {-2, 1, -1.2f}, {0, 0, 0}, 3);
+    lamp.range = 2;
+    const Vec3 nearFront = near - Vec3(0, 0, 0.5f), farFront = far - Vec3(0, 0, 0.5f);
+    draw();
+    const Rgb nearLit = atWorld(nearFront), farWithLamp = atWorld(farFront);
+    lamp.setEnabled(false);
+    draw();
+    EXPECT_GT(brightness(nearLit), brightness(atWorld(nearFront)) + 30) << "the lamp lights the shape beside it";
+    expectNear(farWithLamp, atWorld(farFront), "the shape out of its reach", 2);
+}
+
 TEST_F(RenderFrame, ColourGradingChangesTheFinishedImage) {
     camera->clearFlags = ClearFlags::SolidColor;
     shape("cube", {0, 1, 0}, {3, 3, 1}, unlit({0.9f, 0.1f, 0.1f, 1}));
