@@ -14,8 +14,11 @@ class Registry;
 class Texture;
 
 // Draws a heightfield from the object's position (sample (0, 0) there), in square chunks so
-// only the parts in view are drawn. A chunk's mesh is built the first time it is in view and
-// keeps only its GPU copy once uploaded (the heightfield is the lasting copy). Vertex colour may follow height: `colorHeights[k]` metres
+// only the parts in view are drawn. A far chunk takes every second or fourth sample where that
+// strays from the full surface by less than the draw list's detail tolerance on screen; chunks
+// hang short curtains below their inner edges so neighbours at other levels leave no gap. A
+// chunk's mesh for a level is built the first time it is drawn and keeps only its GPU copy once
+// uploaded (the heightfield is the lasting copy). Vertex colour may follow height: `colorHeights[k]` metres
 // take `heightColors[k]`, blended in between; the material (or `color` and `texture`) multiplies it.
 class Terrain : public Renderer {
 public:
@@ -35,19 +38,26 @@ public:
     // Rebuilds the chunk meshes if the heightfield changed since the last build.
     void refresh() const;
     size_t chunkCount() const;
-    // Chunks whose mesh has been built, having been in view.
+    // Chunks with a mesh built for some level, having been in view.
     size_t builtChunkCount() const;
+    // Every sample, every second, every fourth.
+    static constexpr int detailLevels = 3;
 
     static void describe(Registry& registry);
 
 private:
     struct Chunk {
         int firstColumn = 0, lastColumn = 0, firstRow = 0, lastRow = 0; // samples, inclusive
-        Bounds localBounds;
-        std::shared_ptr<MeshData> mesh; // null until first in view
+        Bounds localBounds;                                            // curtains included
+        float error[detailLevels] = {};                               // metres off the samples
+        float curtain = 0;                                             // metres below the edges
+        bool innerEdge[4] = {};                                        // -x, +x, -z, +z
+        std::shared_ptr<MeshData> meshes[detailLevels];               // null until drawn
     };
     Color colorForHeight(float height) const;
-    std::shared_ptr<MeshData> buildChunkMesh(const Chunk& chunk) const;
+    float levelError(const Chunk& chunk, int level) const;
+    int levelFor(const Chunk& chunk, const Bounds& bounds, const DrawList& list) const;
+    std::shared_ptr<MeshData> buildChunkMesh(const Chunk& chunk, int level) const;
     std::shared_ptr<Material> drawnMaterial() const;
     mutable std::vector<Chunk> chunks_;
     mutable const Heightfield* builtFrom_ = nullptr;

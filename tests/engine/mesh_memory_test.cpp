@@ -6,6 +6,7 @@
 #include "engine/render/Terrain.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -45,7 +46,7 @@ TEST(MeshCpuCopy, ReleasedArraysLeaveTheCountsAndBoundsUntilTheMeshIsRefilled) {
 }
 
 // A heightfield of 2 x 2 chunks rising along x; chunks are built only once in view.
-TEST(TerrainChunks, AreBuiltWhenFirstInViewWithTheBoundsWorkedOutBefore) {
+TEST(TerrainChunks, AreBuiltWhenFirstInViewWithinTheBoundsWorkedOutBefore) {
     World world;
     registerRenderComponents(world.registry());
     auto field = std::make_shared<Heightfield>();
@@ -73,8 +74,56 @@ TEST(TerrainChunks, AreBuiltWhenFirstInViewWithTheBoundsWorkedOutBefore) {
     EXPECT_EQ(everything.meshes[0].mesh, corner.meshes[0].mesh) << "built once";
     for (const MeshDraw& draw : everything.meshes) {
         EXPECT_EQ(draw.mesh->cpuCopy, CpuCopy::ReleasedAfterUpload) << "the heightfield is the lasting copy";
-        EXPECT_EQ(draw.bounds.min, draw.mesh->boundsMin() + Vec3(10, 0, 20));
-        EXPECT_EQ(draw.bounds.max, draw.mesh->boundsMax() + Vec3(10, 0, 20));
+        // The chunk's box, worked out before its mesh, holds the mesh and its curtains.
+        const Vec3 low = draw.mesh->boundsMin() + Vec3(10, 0, 20), high = draw.mesh->boundsMax() + Vec3(10, 0, 20);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_LE(draw.bounds.min[axis], low[axis] + 1e-4f);
+            EXPECT_GE(draw.bounds.max[axis], high[axis] - 1e-4f);
+        }
+        EXPECT_NEAR(draw.bounds.max.y, high.y, 1e-4f);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Rolling ground of 4 x 4 chunks: near chunks drawn in full, far ones from fewer samples with
+// curtains below their inner edges.
+TEST(TerrainChunks, FarChunksTakeFewerSamplesNearOnesAllOfThem) {
+    World world;
+    registerRenderComponents(world.registry());
+    auto field = std::make_shared<Heightfield>();
+    field->resize(257, {256, 0, 256});
+    for (int j = 0; j < 257; ++j)
+        for (int i = 0; i < 257; ++i) field->at(i, j) = 3 * std::sin(i * 0.07f) * std::cos(j * 0.05f);
+    auto& terrain = world.createObject("Terrain").addComponent<Terrain>();
+    terrain.heightfield = field;
+    const Frustum everywhere(glm::orthoLH_NO(-5000.f, 5000.f, -5000.f, 5000.f, -5000.f, 5000.f));
+    auto trianglesSeenFrom = [&](Vec3 eye, float pixelAngle) {
+        DrawList list;
+        list.eye = eye;
+        list.pixelAngle = pixelAngle;
+        terrain.collectDraws(list, everywhere);
+        std::vector<size_t> counts;
+        for (const MeshDraw& draw : list.meshes) counts.push_back(draw.mesh->triangleCount());
+        return counts;
+    };
+    constexpr size_t full = 64 * 64 * 2;
+    constexpr float pixelAngle = 0.0016f; // 60 degrees over 720 pixels
+
+    constexpr size_t curtains = 4 * 64 * 2; // at most, one a side
+    for (size_t count : trianglesSeenFrom({128, 10, 128}, 0)) {
+        EXPECT_GE(count, full) << "no pixel size: all in full";
+        EXPECT_LE(count, full + curtains);
+    }
+    const auto near = trianglesSeenFrom({32, 10, 32}, pixelAngle);
+    ASSERT_EQ(near.size(), 16u);
+    EXPECT_GE(near[0], full) << "the chunk under the eye";
+    const auto far = trianglesSeenFrom({128, 50, -20000}, pixelAngle);
+    for (size_t count : far) {
+        EXPECT_LT(count, full / 8) << "every fourth sample";
+        EXPECT_GT(count, full / 16) << "with its curtains";
     }
 }
 
