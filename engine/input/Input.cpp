@@ -33,6 +33,7 @@ float deadZone(float v) {
 
 // Pick the input with the larger deflection, as two devices feed one axis.
 float stronger(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
+float stronger(float a, float b, float c) { return stronger(stronger(a, b), c); }
 
 } // namespace
 
@@ -97,8 +98,8 @@ const Touch& Input::getTouch(int index) const {
 
 float Input::getAxis(const std::string& name) const {
     if (auto o = axisOverrides_.find(name); o != axisOverrides_.end()) return o->second;
-    if (name == "Horizontal") return covered_ ? 0 : stronger(horizontal_.value, stick_.x);
-    if (name == "Vertical") return covered_ ? 0 : stronger(vertical_.value, stick_.y);
+    if (name == "Horizontal") return covered_ ? 0 : stronger(horizontal_.value, stick_.x, screenAxes_.x);
+    if (name == "Vertical") return covered_ ? 0 : stronger(vertical_.value, stick_.y, screenAxes_.y);
     if (name == "Mouse X") return mouse_.delta.x * mouseAxisPerPixel;
     if (name == "Mouse Y") return mouse_.delta.y * mouseAxisPerPixel;
     if (name == "Mouse ScrollWheel") return mouse_.scroll * scrollAxisPerNotch;
@@ -111,12 +112,19 @@ float Input::getAxis(const std::string& name) const {
 
 float Input::getAxisRaw(const std::string& name) const {
     if (auto o = axisOverrides_.find(name); o != axisOverrides_.end()) return o->second;
-    if (name == "Horizontal") return covered_ ? 0 : stronger(horizontal_.raw, stick_.x);
-    if (name == "Vertical") return covered_ ? 0 : stronger(vertical_.raw, stick_.y);
+    if (name == "Horizontal") return covered_ ? 0 : stronger(horizontal_.raw, stick_.x, screenAxes_.x);
+    if (name == "Vertical") return covered_ ? 0 : stronger(vertical_.raw, stick_.y, screenAxes_.y);
     return getAxis(name);
 }
 
 // ---------------------------------------------------------------- injection
+
+float Input::tiltAxis(const std::string& name, float keys, float stick) const {
+    if (auto o = axisOverrides_.find(name); o != axisOverrides_.end()) return o->second;
+    return covered_ ? 0 : stronger(keys, stick);
+}
+
+void Input::setScreenAxes(Vec2 axes) { screenAxes_ = glm::clamp(axes, Vec2(-1), Vec2(1)); }
 
 void Input::injectKey(Key key, bool down) { keys_.set(static_cast<size_t>(key), down); }
 void Input::injectMouseMove(Vec2 position) { mouse_.rawPosition = position; }
@@ -279,8 +287,11 @@ void Input::beginFrame(World& world) {
         acceleration_ = sensorAcceleration_;
     } else {
         // A device lying flat, tilted sideways by "Horizontal" and towards the player by "Vertical".
-        float roll = glm::radians(getAxis("Horizontal") * emulatedTiltDegrees);
-        float pitch = glm::radians(getAxis("Vertical") * emulatedTiltDegrees);
+        // Without the on-screen axes: tilt steering is what feeds them.
+        const float sideways = tiltAxis("Horizontal", horizontal_.value, stick_.x);
+        const float towards = tiltAxis("Vertical", vertical_.value, stick_.y);
+        float roll = glm::radians(sideways * emulatedTiltDegrees);
+        float pitch = glm::radians(towards * emulatedTiltDegrees);
         acceleration_ = {std::sin(roll) * std::cos(pitch), -std::sin(pitch), -std::cos(roll) * std::cos(pitch)};
     }
 }

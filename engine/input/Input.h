@@ -88,6 +88,10 @@ public:
     // An unknown name logs once and reads 0.
     float getAxis(const std::string& name) const;
     float getAxisRaw(const std::string& name) const;
+    // What on-screen driving controls hold on "Horizontal" and "Vertical" (each -1..1), read
+    // with the keys and the stick, the strongest winning; kept until set again.
+    void setScreenAxes(Vec2 axes);
+    Vec2 screenAxes() const { return screenAxes_; }
 
     // ---- Mouse (positions in drawable pixels, origin bottom-left) ----
     Vec2 mousePosition() const { return mouse_.position; }
@@ -189,6 +193,8 @@ private:
 
     SmoothAxis horizontal_, vertical_;
     Vec2 stick_{0, 0};
+    Vec2 screenAxes_{0, 0};
+    float tiltAxis(const std::string& name, float keys, float stick) const;
     std::map<std::string, float> axisOverrides_;
     std::map<std::string, std::optional<float>> pendingAxisChanges_; // nullopt: clear
     mutable std::vector<std::string> unknownAxesLogged_;

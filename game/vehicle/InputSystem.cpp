@@ -8,6 +8,7 @@
 #include "game/route/Pause.h"
 #include "game/vehicle/CameraSwitch.h"
 #include "game/vehicle/SteeringWheel.h"
+#include "game/vehicle/TruckController.h"
 #include "game/vehicle/VehicleController2017.h"
 #include "game/vehicle/VehicleHorn.h"
 
@@ -71,6 +72,8 @@ engine::Routine InputSystem::Setup() {
     applyControlScheme();
     co_await engine::EndOfFrame{};
     controller = world().findObjectOfType<VehicleController2017>();
+    if (!controller)
+        if (engine::GameObject* player = world().findWithTag("Player")) rig_ = engine::Ref<TruckController>(player->getComponent<TruckController>());
     if (autoSwitch) {
         controllType = InputType::Mobile;
         mobileControlls->setActive(true);
@@ -102,12 +105,29 @@ void InputSystem::applyControlScheme() {
 // ---------------------------------------------------------------- every frame
 
 void InputSystem::update() {
-    if (!controller) return;
+    if (!controller) {
+        if (engine::Input* input = world().system<engine::Input>(); input && rig_) driveRig(*input);
+        return;
+    }
     const engine::Input* input = world().system<engine::Input>();
     if (input && accelInput) tilt(*input);
     if (sWheelControl) steerInput = steeringWheel->GetClampedValue();
     if (input && controllType == InputType::Keyboard) keyboard(*input);
     controller->Move(motorInput, steerInput, handBrake);
+}
+
+void InputSystem::driveRig(engine::Input& input) {
+    if (controllType == InputType::Keyboard) return; // the rig reads the keys itself
+    if (accelInput) tilt(input);
+    if (sWheelControl) steerInput = steeringWheel->GetClampedValue();
+    input.setScreenAxes({steerInput, handBrake ? -1.0f : motorInput});
+    feedingAxes_ = true;
+}
+
+void InputSystem::onDisable() {
+    if (!feedingAxes_) return;
+    feedingAxes_ = false;
+    if (engine::Input* input = world().system<engine::Input>()) input->setScreenAxes({0, 0});
 }
 
 void InputSystem::tilt(const engine::Input& input) {

@@ -18,6 +18,7 @@ class Sprite;
 namespace game {
 
 class SteeringWheel;
+class TruckController;
 class VehicleController2017;
 class VehicleHorn;
 
@@ -66,15 +67,22 @@ public:
 
     void start() override;
     void update() override;
+    void onDisable() override;
 
     static void registerClass(engine::Registry& registry);
 
 private:
     engine::Routine Setup();
+    void driveRig(engine::Input& input);
     void applyControlScheme();
     void tilt(const engine::Input& input);
     void keyboard(const engine::Input& input);
     void showReverseSprite();
+
+    // The trailer rig has no Move of this kind: its own input reads the engine's axes, which the
+    // on-screen controls then hold.
+    engine::Ref<TruckController> rig_;
+    bool feedingAxes_ = false;
 };
 
 } // namespace game

@@ -289,6 +289,46 @@ TEST(CargoPlayScene, TheTrailerTruckStandsHitchedAtTheDepot) {
     EXPECT_EQ(world->find("Main Camera")->getComponent<game::SmoothFollow>()->target.get(), truck);
 }
 
+// The rig drives from the on-screen controls of the chosen scheme as the other trucks do: the
+// pedal and arrow buttons, pressed on the screen, move and turn it; leaving the scene lets go.
+TEST(CargoPlayScene, TheTrailerTruckDrivesFromTheOnScreenControls) {
+    auto world = cargoWorld(2, 3);
+    world->prefs().setInt(game::saved_state::kControll, 0);
+    enter(*world, kDay);
+    world->runFrames(120);
+    GameObject& truck = *world->findWithTag("Player");
+    auto& input = *world->system<Input>();
+    auto& ui = *world->system<UiSystem>();
+    auto hold = [&](std::vector<const char*> buttons, float seconds) {
+        int finger = 1;
+        std::vector<std::pair<int, Vec2>> down;
+        for (const char* path : buttons) {
+            GameObject* button = sceneRoot(*world).findChild(path);
+            ASSERT_NE(button, nullptr) << path;
+            down.push_back({finger, ui.screenCenter(*button)});
+            input.injectTouch(finger++, TouchPhase::Began, down.back().second);
+        }
+        world->runFrames(static_cast<int>(seconds * 60));
+        for (auto [id, at] : down) input.injectTouch(id, TouchPhase::Ended, at);
+        world->runFrames(2);
+    };
+    const Vec3 start = truck.transform().position();
+    const Vec3 facing = truck.transform().forward();
+    hold({"Canvas/MobileControls/Gas"}, 3);
+    const Vec3 moved = truck.transform().position() - start;
+    EXPECT_GT(glm::dot(moved, facing), 2) << "the pedal drove it forward";
+
+    const Vec3 before = truck.transform().forward();
+    hold({"Canvas/MobileControls/Gas", "Canvas/MobileControls/ArrowKeys/Right"}, 2);
+    const Vec3 after = truck.transform().forward();
+    const float turned = glm::degrees(std::atan2(glm::cross(before, after).y, glm::dot(before, after)));
+    EXPECT_GT(turned, 5) << "the right arrow turned it right";
+
+    ASSERT_TRUE(world->loadSceneNow("MainMenu"));
+    world->runFrames(2);
+    EXPECT_EQ(input.screenAxes(), Vec2(0, 0)) << "nothing held once the scene has gone";
+}
+
 // Driven through InputSystem's keyboard axes along the straight trunk from the depot: a steady
 // run keeps every piece, a swerve at speed throws some off.
 class CargoDrive {
