@@ -137,6 +137,12 @@ void MeshBuilder::prism(Vec3 base, float radius, float topRadius, float height, 
 bool MeshBuilder::empty() const { return mesh_->indices.empty(); }
 
 std::shared_ptr<engine::MeshData> MeshBuilder::finish() {
+    // A whole map's meshes wait for their upload at once: none keeps the slack its arrays grew by.
+    mesh_->positions.shrink_to_fit();
+    mesh_->normals.shrink_to_fit();
+    mesh_->uvs.shrink_to_fit();
+    mesh_->colors.shrink_to_fit();
+    mesh_->indices.shrink_to_fit();
     ++mesh_->revision;
     mesh_->cpuCopy = engine::CpuCopy::ReleasedAfterUpload;
     auto done = mesh_;
