@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace engine {
@@ -68,8 +70,9 @@ std::optional<std::vector<uint8_t>> readCacheFile(const fs::path& file, uint64_t
 bool writeCacheFile(const fs::path& file, uint64_t key, const std::vector<uint8_t>& blob) {
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
-    // Its own name per process, so two programs writing the same entry never mix their bytes.
-    const fs::path partial = file.string() + ".part" + std::to_string(getpid());
+    // Its own name per process and thread, so two writers of the same entry never mix their bytes.
+    const fs::path partial = file.string() + ".part" + std::to_string(getpid()) + "-" +
+                             std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
     FileHeader header{};
     std::memcpy(header.magic, fileMagic, sizeof fileMagic);
     header.key = key;
