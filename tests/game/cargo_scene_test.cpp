@@ -329,6 +329,41 @@ TEST(CargoPlayScene, TheTrailerTruckDrivesFromTheOnScreenControls) {
     EXPECT_EQ(input.screenAxes(), Vec2(0, 0)) << "nothing held once the scene has gone";
 }
 
+// With the orbit camera on, a finger dragged across the open picture turns the camera; one that
+// holds a driving control (an arrow, a brake, the wheel) turns it no more while it is held.
+TEST(CargoPlayScene, HoldingADrivingControlLeavesTheOrbitCameraAlone) {
+    auto world = cargoWorld(0, 0);
+    world->prefs().setInt(game::saved_state::kControll, 0);
+    enter(*world, kDay);
+    world->findObjectOfType<game::CameraSwitch>()->NextCamera();
+    world->runFrames(2);
+    auto& orbit = *sceneRoot(*world).findChild("Camera-4-Orbit")->getComponent<game::CameraMove>();
+    auto& input = *world->system<Input>();
+    auto& ui = *world->system<UiSystem>();
+    // Puts a finger down at `at`, drags it 60 pixels sideways, lifts it: how far the orbit turned.
+    auto dragFrom = [&](Vec2 at) {
+        const float before = orbit.x;
+        input.injectTouch(1, TouchPhase::Began, at);
+        world->runFrames(1);
+        for (int step = 1; step <= 6; ++step) {
+            input.injectTouch(1, TouchPhase::Moved, at + Vec2(10.0f * step, 0));
+            world->runFrames(1);
+        }
+        const float turned = orbit.x - before;
+        input.injectTouch(1, TouchPhase::Ended, at + Vec2(60, 0));
+        world->runFrames(2);
+        return turned;
+    };
+    const Vec2 openPicture = ui.screenSize() * Vec2(0.5f, 0.55f);
+    EXPECT_GT(std::abs(dragFrom(openPicture)), 1.0f) << "a drag on the picture orbits";
+    for (const char* control : {"Canvas/MobileControls/ArrowKeys/Left", "Canvas/MobileControls/BrakePedal",
+                                "Canvas/MobileControls/HandBrake"}) {
+        SCOPED_TRACE(control);
+        EXPECT_EQ(dragFrom(ui.screenCenter(*sceneRoot(*world).findChild(control))), 0.0f);
+        EXPECT_GT(std::abs(dragFrom(openPicture)), 1.0f) << "let go, the picture orbits again";
+    }
+}
+
 // Driven through InputSystem's keyboard axes along the straight trunk from the depot: a steady
 // run keeps every piece, a swerve at speed throws some off.
 class CargoDrive {
