@@ -4,25 +4,21 @@
 
 namespace engine {
 
-bool GlTarget::ensure(int width, int height, int samples, Depth depth, Colour colour) {
+bool GlTarget::ensure(int width, int height, int samples, Depth depth) {
     width = std::max(1, width);
     height = std::max(1, height);
-    if (samples > 0) colour = Colour::Renderbuffer;
-    if (framebuffer_ && width == width_ && height == height_ && samples == samples_ && depth == depth_ && colour == colour_)
-        return true;
+    if (framebuffer_ && width == width_ && height == height_ && samples == samples_ && depth == depth_) return true;
     release();
     width_ = width;
     height_ = height;
     samples_ = samples;
     depth_ = depth;
-    colour_ = colour;
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    if (colour == Colour::Renderbuffer) {
+    if (samples > 0) {
         glGenRenderbuffers(1, &colorBuffer_);
         glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
-        if (samples > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-        else glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
     } else {
         glGenTextures(1, &colorTexture_);

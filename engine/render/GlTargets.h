@@ -8,8 +8,6 @@ namespace engine {
 class GlTarget {
 public:
     enum class Depth { None, Depth, DepthStencil };
-    // Colour in a texture to sample, or in a renderbuffer to copy out of (always when multisampled).
-    enum class Colour { Texture, Renderbuffer };
 
     GlTarget() = default;
     ~GlTarget() { release(); }
@@ -17,7 +15,7 @@ public:
     GlTarget& operator=(const GlTarget&) = delete;
 
     // (Re)allocates when the size or sample count differs. False if the framebuffer is incomplete.
-    bool ensure(int width, int height, int samples, Depth depth, Colour colour = Colour::Texture);
+    bool ensure(int width, int height, int samples, Depth depth);
     void bind() const;
     void release();
 
@@ -36,7 +34,6 @@ private:
     int height_ = 0;
     int samples_ = 0;
     Depth depth_ = Depth::None;
-    Colour colour_ = Colour::Texture;
 };
 
 // A depth texture the main light's shadow casters are drawn into, sampled with comparison.
