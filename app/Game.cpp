@@ -39,7 +39,10 @@ std::unique_ptr<engine::World> createWorld(const Options& options) {
     worldOptions.prefsPath = options.prefsPath.empty() ? engine::PreferenceStore::defaultPath() : options.prefsPath;
     worldOptions.seed = options.seed;
     worldOptions.headless = options.headless;
-    worldOptions.cacheDir = engine::userCacheFolder();
+    // A run that keeps no store (tests) keeps no disk caches either: it neither reads what another
+    // build left in the user's cache folder nor leaves anything there.
+    const bool storeInMemory = worldOptions.prefsPath == ":memory:";
+    if (!storeInMemory) worldOptions.cacheDir = engine::userCacheFolder();
     auto world = std::make_unique<engine::World>(worldOptions);
     registerAllComponents(world->registry());
     return world;
