@@ -28,7 +28,6 @@ void main() {
     vec3 colour = texture(uBands, vec2(0.5 + 0.5 * sign(h) * sqrt(abs(h)), 0.5)).rgb;
 
     float cloud = 0.0;
-#ifndef SKY_BELOW_HORIZON
     if (uCloudCover > 0.0 && h > 0.0) {
         vec4 baked = texture(uClouds, dir.xz / (h + 0.12) * uCloudLookup.x + uCloudLookup.yz);
         float n = baked.r + baked.g / 255.0;
@@ -45,7 +44,6 @@ void main() {
     float glow = uSunGlow * (0.5 * t48 + 0.25 * t6);
     float aboveGround = smoothstep(-0.02, 0.01, h);
     colour += uSunColor * (disc * 1.5 + glow) * aboveGround * (1.0 - cloud * 0.9);
-#endif
 
 #ifdef SKY_STARS_AND_SNOW
     if (uStars > 0.0 && h > 0.0) {

@@ -1,3 +1,5 @@
-// The part of the sky dome below the ring under the horizon: no clouds there, and no sun.
-#define SKY_BELOW_HORIZON
-#include "sky.frag"
+#include "common.glsl"
+// The dome under the ring below the horizon: its colour comes from sky_below.vert.
+in vec3 vColour;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColour, 1.0); }

@@ -25,9 +25,11 @@ constexpr float cloudMargin = 0.5f;
 // The cloud plane seen from below: a direction maps to (x, z) / (y + cloudLift) * scale * 0.6.
 constexpr float cloudLift = 0.12f;
 constexpr float cloudPlaneScale = 0.6f;
-// The dome: a fan from the zenith and one from the nadir to a ring just under the horizon, low
-// enough that the sun's glow (which fades out 0.02 under it) is all in the upper part.
+// The dome: a fan from the zenith to a ring just under the horizon, low enough that the sun's glow
+// (which fades out 0.02 under it) is all in the upper part; under it, rings down to the nadir in
+// even steps of sqrt(-h), where the colour bands are looked up per vertex.
 constexpr int domeSegments = 48;
+constexpr int domeRings = 12;
 constexpr float domeRingHeight = -0.03f;
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -91,7 +93,7 @@ GlSky::~GlSky() {
 }
 
 bool GlSky::build(const ShaderSources& shaders, std::string& error) {
-    if (!plain_.build(shaders, "sky.vert", "sky.frag", error) || !below_.build(shaders, "sky.vert", "sky_below.frag", error) ||
+    if (!plain_.build(shaders, "sky.vert", "sky.frag", error) || !below_.build(shaders, "sky_below.vert", "sky_below.frag", error) ||
         !starry_.build(shaders, "sky.vert", "sky_starry.frag", error) ||
         !cloudBake_.build(shaders, "screen.vert", "sky_clouds.frag", error))
         return false;
@@ -114,18 +116,27 @@ bool GlSky::build(const ShaderSources& shaders, std::string& error) {
 }
 
 void GlSky::makeDome() {
-    // Directions: the zenith, the nadir, then the ring.
+    // Directions: the zenith, the nadir, then the rings from the top one down.
     std::vector<Vec3> directions{{0, 1, 0}, {0, -1, 0}};
-    const float ringRadius = std::sqrt(1 - domeRingHeight * domeRingHeight);
-    for (int i = 0; i < domeSegments; ++i) {
-        const float angle = glm::two_pi<float>() * float(i) / domeSegments;
-        directions.push_back({ringRadius * std::cos(angle), domeRingHeight, ringRadius * std::sin(angle)});
+    const float firstStep = std::sqrt(-domeRingHeight);
+    for (int ring = 0; ring < domeRings; ++ring) {
+        const float step = firstStep + (1 - firstStep) * float(ring) / domeRings, height = -step * step;
+        const float ringRadius = std::sqrt(1 - height * height);
+        for (int i = 0; i < domeSegments; ++i) {
+            const float angle = glm::two_pi<float>() * float(i) / domeSegments;
+            directions.push_back({ringRadius * std::cos(angle), height, ringRadius * std::sin(angle)});
+        }
     }
-    // The upper fan first, then the lower.
+    auto at = [](int ring, int i) { return uint16_t(2 + ring * domeSegments + i % domeSegments); };
+    // The upper fan first, then the bands between the rings and the fan to the nadir.
     std::vector<uint16_t> indices;
-    for (uint16_t pole : {uint16_t(0), uint16_t(1)})
+    for (int i = 0; i < domeSegments; ++i) indices.insert(indices.end(), {uint16_t(0), at(0, i), at(0, i + 1)});
+    domeUpperIndices_ = int(indices.size());
+    for (int ring = 0; ring + 1 < domeRings; ++ring)
         for (int i = 0; i < domeSegments; ++i)
-            indices.insert(indices.end(), {pole, uint16_t(2 + i), uint16_t(2 + (i + 1) % domeSegments)});
+            indices.insert(indices.end(), {at(ring, i), at(ring + 1, i), at(ring + 1, i + 1), at(ring, i), at(ring + 1, i + 1), at(ring, i + 1)});
+    for (int i = 0; i < domeSegments; ++i) indices.insert(indices.end(), {uint16_t(1), at(domeRings - 1, i + 1), at(domeRings - 1, i)});
+    domeLowerIndices_ = int(indices.size()) - domeUpperIndices_;
     glGenVertexArrays(1, &domeArray_);
     glGenBuffers(1, &domeVertices_);
     glGenBuffers(1, &domeIndices_);
@@ -222,12 +233,11 @@ void GlSky::draw(const CameraView& view, const SceneInputs& scene, int width, in
     GlScreenPass::bindTexture(bandsUnit, bands_);
     GlScreenPass::bindTexture(cloudsUnit, cloudsBaked_ ? clouds_.colorTexture() : 0);
     glBindVertexArray(domeArray_);
-    const int fan = 3 * domeSegments;
     if (look.stars > 0 || look.snow > 0) {
-        drawDome(starry_, starryUniforms_, view, scene, width, height, 0, 2 * fan);
+        drawDome(starry_, starryUniforms_, view, scene, width, height, 0, domeUpperIndices_ + domeLowerIndices_);
     } else {
-        drawDome(plain_, plainUniforms_, view, scene, width, height, 0, fan);
-        drawDome(below_, belowUniforms_, view, scene, width, height, fan, fan);
+        drawDome(plain_, plainUniforms_, view, scene, width, height, 0, domeUpperIndices_);
+        drawDome(below_, belowUniforms_, view, scene, width, height, domeUpperIndices_, domeLowerIndices_);
     }
     glBindVertexArray(0);
     GlScreenPass::bindTexture(bandsUnit, 0);

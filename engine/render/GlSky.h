@@ -59,8 +59,8 @@ private:
     Vec2 cloudDrift(float time) const;
 
     // Stars and snow have a program of their own, and so has the dome below the horizon, which
-    // has neither clouds nor sun: a software rasteriser works out both sides of a branch, so
-    // every pixel would pay for what only some show.
+    // has neither clouds nor sun and takes its colour bands per vertex: a software rasteriser
+    // works out both sides of a branch, so every pixel would pay for what only some show.
     GlProgram plain_, below_, starry_, cloudBake_;
     Uniforms plainUniforms_{}, belowUniforms_{}, starryUniforms_{};
     GLint bakeOrigin_ = -1, bakeReach_ = -1, bakeNoiseSize_ = -1;
@@ -70,6 +70,7 @@ private:
     GLuint noise_ = 0;  // the clouds' random lattice, made once
     GLuint bands_ = 0;  // colour by height
     GLuint domeArray_ = 0, domeVertices_ = 0, domeIndices_ = 0;
+    int domeUpperIndices_ = 0, domeLowerIndices_ = 0; // the upper part's indices come first
     GlTarget clouds_;   // the clouds' noise around cloudOrigin_
     bool cloudsBaked_ = false;
     Vec2 cloudOrigin_{0};
