@@ -20,7 +20,7 @@ constexpr int noiseSize = 256;
 // Texels of the colour bands, from straight down to straight up.
 constexpr int bandTexels = 1024;
 // The baked clouds: texels a side, and how far (lattice units) they may drift before a new bake.
-constexpr int cloudTexels = 1024;
+constexpr int cloudTexels = 512;
 constexpr float cloudMargin = 0.5f;
 // The cloud plane seen from below: a direction maps to (x, z) / (y + cloudLift) * scale * 0.6.
 constexpr float cloudLift = 0.12f;
