@@ -29,7 +29,7 @@ constexpr float cloudPlaneScale = 0.6f;
 // (which fades out 0.02 under it) is all in the upper part; under it, rings down to the nadir in
 // even steps of sqrt(-h), where the colour bands are looked up per vertex.
 constexpr int domeSegments = 48;
-constexpr int domeRings = 12;
+constexpr int domeRings = 24;
 constexpr float domeRingHeight = -0.03f;
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
