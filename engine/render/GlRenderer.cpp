@@ -334,6 +334,8 @@ void GlRenderer::chooseLights(const MeshDraw& draw, const SceneInputs& scene, st
     std::vector<std::pair<float, const LightData*>>& ranked = rankedLights_;
     ranked.clear();
     for (const LightData& light : scene.lights) {
+        // A lamp turned down to nothing (a vehicle's unlit brake lights) would cost a pass of the loop for no light.
+        if (light.radiance == Vec3(0)) continue;
         float score;
         if (light.type == LightType::Directional) {
             score = 1e6f * light.strength;
