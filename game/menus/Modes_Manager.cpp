@@ -16,6 +16,9 @@ void Modes_Manager::start() {
     }
 }
 
+bool Modes_Manager::greenMayShow() { return Truckselect::mode != 2; }
+bool Modes_Manager::snowMayShow() { return Truckselect::mode != 1; }
+
 void Modes_Manager::showGreen(bool shown) {
     for (auto* piece : {&greenroad_1, &greenroad_2, &greenroad_3, &terror_green, &green_trees}) (*piece)->setActive(shown);
 }

@@ -18,6 +18,11 @@ public:
 
     void start() override;
 
+    // Whether a play scene may show the green or the snow set: the set the choice hides at start
+    // is never shown in that scene, so what only it draws need not be built.
+    static bool greenMayShow();
+    static bool snowMayShow();
+
     static void registerClass(engine::Registry& registry);
 
 private:

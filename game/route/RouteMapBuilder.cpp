@@ -9,6 +9,7 @@
 #include "game/guidance/GoalMarker.h"
 #include "game/map/MapLayers.h"
 #include "game/map/MapObjects.h"
+#include "game/menus/Modes_Manager.h"
 #include "game/map/MeshBuilder.h"
 #include "game/map/TerrainCache.h"
 #include "game/route/RouteMapGeometry.h"
@@ -78,13 +79,16 @@ void RouteMapBuilder::awake() {
     roadPaint_->setFloat("_Glossiness", 0.1f);
     for (int group = 1; group <= 3; ++group) {
         const auto index = static_cast<size_t>(group - 1);
-        if (index < greenRoads.size()) show(greenRoads[index].required(), map::roadMesh(network, group, map::RoadPalette::green()), roadPaint_, false);
-        if (index < snowRoads.size()) show(snowRoads[index].required(), map::roadMesh(network, group, map::RoadPalette::snow()), roadPaint_, false);
+        if (index < greenRoads.size() && Modes_Manager::greenMayShow())
+            show(greenRoads[index].required(), map::roadMesh(network, group, map::RoadPalette::green()), roadPaint_, false);
+        if (index < snowRoads.size() && Modes_Manager::snowMayShow())
+            show(snowRoads[index].required(), map::roadMesh(network, group, map::RoadPalette::snow()), roadPaint_, false);
     }
 
     const auto spots = map::treeSpots(terrain, network.data().woods);
-    map::plantTrees(world(), greenTrees.required(), spots, rm::kMapSize, kTreeTiles, false, painted_);
-    map::plantTrees(world(), snowTrees.required(), spots, rm::kMapSize, kTreeTiles, true, painted_);
+    // The set the road choice hides is never drawn in this scene: its roads and trees are left out.
+    if (Modes_Manager::greenMayShow()) map::plantTrees(world(), greenTrees.required(), spots, rm::kMapSize, kTreeTiles, false, painted_);
+    if (Modes_Manager::snowMayShow()) map::plantTrees(world(), snowTrees.required(), spots, rm::kMapSize, kTreeTiles, true, painted_);
 
     village.required().layer = map::kSceneryLayer;
     show(village.required(), map::villageMesh(network, terrain), painted_);

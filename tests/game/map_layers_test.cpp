@@ -12,6 +12,8 @@
 #include "game/map/MapLayers.h"
 #include "game/menus/saved_state.h"
 
+#include "game/menus/Truckselect.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -152,6 +154,35 @@ TEST(MapLayersCulling, TheMainCameraCullsEachLayerAtItsOwnDistance) {
     auto* road = world->find("RouteMap/greenroad_1")->getComponent<MeshRenderer>();
     ASSERT_NE(road, nullptr);
     EXPECT_TRUE(seenFrom(*world, *camera, *road, 400));
+}
+
+// The road set the vehicle menu's choice hides is never drawn in the play scene: its roads and
+// trees are left unbuilt, the shown set built as ever.
+TEST(MapLayersRoadSets, OnlyTheChosenSetOfRoadsAndTreesIsBuilt) {
+    for (int mode : {1, 2}) { // green, snow
+        SCOPED_TRACE(mode);
+        game::Truckselect::mode = mode;
+        auto world = playWorld("truckgame 1");
+        game::Truckselect::mode = 0;
+        GameObject* map = nullptr;
+        for (GameObject* root : world->rootObjects())
+            if (root->name == "RouteMap") map = root;
+        ASSERT_NE(map, nullptr);
+        int green = 0, snow = 0;
+        for (GameObject* set : map->children()) {
+            std::vector<GameObject*> pieces;
+            collect(*set, pieces);
+            for (GameObject* piece : pieces) {
+                if (!piece->getComponent<MeshRenderer>()) continue;
+                const std::string& name = piece->name;
+                const std::string& top = set->name;
+                if (top.rfind("greenroad", 0) == 0 || top == "green_trees") ++green;
+                if (top.rfind("snowroad", 0) == 0 || (top == "terror_snow" && name != "terror_snow")) ++snow;
+            }
+        }
+        EXPECT_EQ(green > 0, mode == 1) << green << " green pieces";
+        EXPECT_EQ(snow > 0, mode == 2) << snow << " snow pieces";
+    }
 }
 
 } // namespace

@@ -222,6 +222,9 @@ TEST(MenusModesManager, ShowsTheRoadVariantChosenInTheVehicleMenu) {
         for (int i = 0; i < 4; ++i) *snowFields[i] = ObjectRef(snows.emplace_back(&play.object(snow[i])));
         game::Truckselect::mode = row.mode;
         play.world().frame(0);
+        // What the map builder leaves out follows the same choice.
+        EXPECT_EQ(game::Modes_Manager::greenMayShow(), row.green);
+        EXPECT_EQ(game::Modes_Manager::snowMayShow(), row.snow);
         game::Truckselect::mode = 0;
         for (auto* o : greens) EXPECT_EQ(o->activeSelf(), row.green) << o->name;
         for (auto* o : snows) EXPECT_EQ(o->activeSelf(), row.snow) << o->name;

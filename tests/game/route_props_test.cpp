@@ -293,6 +293,10 @@ TEST(RouteRain, LightningFlashesNowAndThenOnGameTimeAndPutsTheLightBack) {
         litFrames += lit;
         wasLit = lit;
     }
+    while (lightning.flashing()) { // a flash the 10 s cut short runs its course
+        world.frame(1.0f / 60);
+        litFrames += environment.ambient.r == lightning.flashAmbient.r;
+    }
     EXPECT_GE(flashes, 4);
     EXPECT_LE(flashes, 10);
     EXPECT_NEAR(float(litFrames) / float(flashes), 12.5f, 1.0f) << "each flash lasts its 0.2 s";
