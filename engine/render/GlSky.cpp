@@ -5,8 +5,8 @@
 #include "engine/render/ViewData.h"
 
 #include <algorithm>
-#include <glm/gtc/constants.hpp>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <vector>
 
 namespace engine {
