@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSetup.h"
 #include "engine/render/RenderSystem.h"
+#include "render/OffscreenFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +26,8 @@ protected:
     static constexpr int width = 640, height = 360;
 
     LodSwitch() {
-        world.screen().width = width;
-        world.screen().height = height;
-        EngineConfig config;
-        config.headless = false;
-        config.offscreen = true;
-        registerRenderComponents(world.registry());
-        installRendering(world, config);
+        system = &rendertest::installOffscreen(world, width, height);
         world.setQualityLevel(3); // full resolution, no multisampling: every pixel's coverage shows
-        system = world.system<RenderSystem>();
-        auto sky = std::make_shared<Material>(ShaderKind::Sky);
-        for (const char* band : {"_TopColor", "_HorizonColor", "_GroundColor"}) sky->setColor(band, {0.2f, 0.4f, 0.9f, 1});
-        world.setSky(sky);
         world.createObject("Main Camera").addComponent<Camera>();
         GameObject& sunObject = world.createObject("Sun");
         sunObject.transform().setEulerAngles({40, 30, 0});

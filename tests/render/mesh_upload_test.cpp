@@ -5,6 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSetup.h"
 #include "engine/render/RenderSystem.h"
+#include "render/OffscreenFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +24,7 @@ protected:
     static constexpr int width = 320, height = 180;
 
     MeshUpload() {
-        world.screen().width = width;
-        world.screen().height = height;
-        EngineConfig config;
-        config.headless = false;
-        config.offscreen = true;
-        registerRenderComponents(world.registry());
-        installRendering(world, config);
-        system = world.system<RenderSystem>();
-        auto sky = std::make_shared<Material>(ShaderKind::Sky);
-        for (const char* band : {"_TopColor", "_HorizonColor", "_GroundColor"}) sky->setColor(band, {0.2f, 0.4f, 0.9f, 1});
-        world.setSky(sky);
+        system = &rendertest::installOffscreen(world, width, height);
         GameObject& eye = world.createObject("Main Camera");
         eye.transform().setPosition({0, 1, -5});
         camera = &eye.addComponent<Camera>();

@@ -17,6 +17,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/Texture.h"
+#include "render/OffscreenFrame.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -48,17 +49,7 @@ protected:
     const Color skyColor{0.2f, 0.4f, 0.9f, 1};
 
     RenderFrame() {
-        world.screen().width = width;
-        world.screen().height = height;
-        EngineConfig config;
-        config.headless = false;
-        config.offscreen = true;
-        registerRenderComponents(world.registry());
-        installRendering(world, config);
-        system = world.system<RenderSystem>();
-        auto sky = std::make_shared<Material>(ShaderKind::Sky);
-        for (const char* band : {"_TopColor", "_HorizonColor", "_GroundColor"}) sky->setColor(band, skyColor);
-        world.setSky(sky);
+        system = &rendertest::installOffscreen(world, width, height, skyColor);
         GameObject& eye = world.createObject("Main Camera");
         eye.transform().setPosition({0, 1, -5});
         camera = &eye.addComponent<Camera>();
