@@ -3,6 +3,7 @@
 #include "game/cargo/CargoMapData.h"
 #include "game/map/TerrainCache.h"
 #include "game/route/RouteMapData.h"
+#include "support/SmallGround.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,6 @@ using namespace game::map;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A small ground, so building it in a test is quick.
-MapData smallCopy(const MapData& data) {
-    MapData copy = data;
-    copy.terrain.resolution = 65;
-    return copy;
-}
-
-bool sameGround(const Terrain& a, const Terrain& b) {
-    return a.heights->resolution == b.heights->resolution && a.heights->heights == b.heights->heights &&
-           a.roadDistance == b.roadDistance && a.size == b.size;
-}
 
 // The key a cache file was written under: it follows the file's 8-byte mark.
 uint64_t keyOfFile(const std::string& file) {

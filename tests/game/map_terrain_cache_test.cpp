@@ -2,6 +2,7 @@
 #include "game/cargo/CargoMapData.h"
 #include "game/map/TerrainCache.h"
 #include "game/route/RouteMapData.h"
+#include "support/SmallGround.h"
 
 #include <gtest/gtest.h>
 
@@ -14,29 +15,13 @@ using namespace game::map;
 
 namespace {
 
-// A small ground, so building it in a test is quick.
-MapData smallCopy(const MapData& data) {
-    MapData copy = data;
-    copy.terrain.resolution = 65;
-    return copy;
-}
-
-bool sameHeights(const Terrain& a, const Terrain& b) {
-    const int res = a.shape.resolution;
-    if (res != b.shape.resolution) return false;
-    for (int j = 0; j < res; ++j)
-        for (int i = 0; i < res; ++i)
-            if (a.heights->at(i, j) != b.heights->at(i, j)) return false;
-    return a.roadDistance == b.roadDistance;
-}
-
 TEST(TerrainCache, LaterLoadsGetTheGroundBuiltFirst) {
     const MapData data = smallCopy(route_map::routeMap());
     const RoadNetwork network(data);
     const Terrain first = cachedTerrain(network);
     const Terrain again = cachedTerrain(RoadNetwork(data));
     EXPECT_EQ(first.heights.get(), again.heights.get()) << "built a second time";
-    EXPECT_TRUE(sameHeights(first, buildTerrain(network)));
+    EXPECT_TRUE(sameGround(first, buildTerrain(network)));
 }
 
 // Each kind of change to the data gives another key; the two maps of the game differ too.
@@ -74,8 +59,8 @@ TEST(TerrainCache, ChangedDataGetsItsOwnGround) {
     const Terrain original = cachedTerrain(RoadNetwork(data));
     const Terrain changed = cachedTerrain(RoadNetwork(hillier));
     EXPECT_NE(original.heights.get(), changed.heights.get());
-    EXPECT_TRUE(sameHeights(changed, buildTerrain(RoadNetwork(hillier))));
-    EXPECT_FALSE(sameHeights(changed, original));
+    EXPECT_TRUE(sameGround(changed, buildTerrain(RoadNetwork(hillier))));
+    EXPECT_FALSE(sameGround(changed, original));
 }
 
 // The level menu starts the build on a worker; the load then finds that ground.
@@ -90,7 +75,7 @@ TEST(TerrainCache, BuiltAheadFromItsOwnCopyOfTheData) {
     const RoadNetwork network(kept);
     const Terrain ground = cachedTerrain(network);
     EXPECT_EQ(ground.heights.get(), cachedTerrain(network).heights.get());
-    EXPECT_TRUE(sameHeights(ground, buildTerrain(network)));
+    EXPECT_TRUE(sameGround(ground, buildTerrain(network)));
 }
 
 } // namespace
