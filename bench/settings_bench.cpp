@@ -52,7 +52,9 @@ void RouteSceneWithSettings(benchmark::State& state) {
     world->runFrames(3);
     if (!(effects & kLightEffects))
         if (engine::GameObject* lights = world->find("Light Effects")) world->destroy(*lights);
-    world->runFrames(60); // the settings applied, the fog mist filled in, shaders warm
+    // The settings applied and shaders warm, and ten seconds of game time so every particle effect
+    // has reached its steady fill (a second was once measured: the mist then stood a quarter full).
+    world->runFrames(600);
     glFinish();
     for (auto _ : state) {
         world->frame(1.0f / 60.0f);
