@@ -12,6 +12,7 @@
 #include "platform/car/CarController.h"
 #include "platform/services/PlatformOverlay.h"
 #include "platform/services/ServiceScreens.h"
+#include "support/GameWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,7 @@ namespace {
 constexpr float kCloseDelay = 1.0f;
 
 std::unique_ptr<World> sceneWorld(const std::string& scene) {
-    app::Options options;
-    options.headless = true;
-    options.prefsPath = ":memory:";
-    options.seed = 7;
-    auto world = app::makeWorld(options);
-    world->prefs().setInt("truck", 1);
-    world->prefs().setInt("Levels", 1);
+    auto world = testsupport::routeGameWorld(1, 1);
     EXPECT_TRUE(world->loadSceneNow(scene));
     world->runFrames(3);
     return world;

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/car/ChaseCamera.h"
+#include "support/GameWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -62,13 +63,7 @@ struct ViewPose {
 class RouteCamera {
 public:
     explicit RouteCamera(int truck) {
-        app::Options options;
-        options.headless = true;
-        options.prefsPath = ":memory:";
-        options.seed = 7;
-        world_ = app::makeWorld(options);
-        world_->prefs().setInt("truck", truck);
-        world_->prefs().setInt("Levels", 1);
+        world_ = testsupport::routeGameWorld(truck, 1);
         reload();
     }
     void reload() {

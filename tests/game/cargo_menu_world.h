@@ -9,6 +9,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "support/GameWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -86,13 +87,7 @@ public:
     GameObject* shownTruck() { return world_->findWithTag("Player"); }
 
 private:
-    static std::unique_ptr<World> makeWorld() {
-        app::Options options;
-        options.headless = true;
-        options.prefsPath = ":memory:";
-        options.seed = 7;
-        return app::makeWorld(options);
-    }
+    static std::unique_ptr<World> makeWorld() { return testsupport::headlessGameWorld(); }
     std::unique_ptr<World> world_;
 };
 

@@ -35,6 +35,7 @@
 #include "game/vehicle/VehicleController2017.h"
 #include "game/vehicle/VehicleHorn.h"
 #include "game/vehicle/VehicleSpawner.h"
+#include "support/GameWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -53,11 +54,7 @@ constexpr const char* kDay = "MainLevel";
 constexpr const char* kNight = "MainLevelNight";
 
 std::unique_ptr<World> cargoWorld(int level, int truck) {
-    app::Options options;
-    options.headless = true;
-    options.prefsPath = ":memory:";
-    options.seed = 7;
-    auto world = app::makeWorld(options);
+    auto world = testsupport::headlessGameWorld();
     world->prefs().setInt(game::saved_state::kLevelID, level);
     world->prefs().setInt(game::saved_state::kTruckID, truck);
     return world;

@@ -17,6 +17,7 @@
 #include "game/vehicle/VehicleAudio2017.h"
 #include "game/vehicle/VehicleController2017.h"
 #include "platform/car/CarController.h"
+#include "support/GameWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,7 @@ namespace {
 class DrivenBus {
 public:
     explicit DrivenBus(int truck = 1, const char* scene = "truckgame 1", const char* vehicleTag = "bus", int level = 1) {
-        app::Options options;
-        options.headless = true;
-        options.prefsPath = ":memory:";
-        options.seed = 7;
-        world_ = app::makeWorld(options);
-        world_->prefs().setInt("truck", truck);
-        world_->prefs().setInt("Levels", level);
+        world_ = testsupport::routeGameWorld(truck, level);
         EXPECT_TRUE(world_->loadSceneNow(scene));
         world_->runFrames(3);
         bus_ = world_->findWithTag(vehicleTag);
@@ -239,12 +234,7 @@ TEST(PlaySceneSounds, AmbiencePlaysOnlyWhereTheSettingAllowsIt) {
     for (const Case c : {Case{1, "truckgame 1", "bus"}, Case{1, "MainLevel", "Player"}})
         for (bool allowed : {true, false}) {
             SCOPED_TRACE(std::string(c.scene) + (allowed ? " allowed" : " not allowed"));
-            app::Options options;
-            options.headless = true;
-            options.prefsPath = ":memory:";
-            auto world = app::makeWorld(options);
-            world->prefs().setInt("truck", c.truck);
-            world->prefs().setInt("Levels", 1);
+            auto world = testsupport::routeGameWorld(c.truck, 1);
             game::saved_state::setFlag(world->prefs(), game::saved_state::kAmbientSound, allowed);
             ASSERT_TRUE(world->loadSceneNow(c.scene));
             world->runFrames(3);

@@ -17,6 +17,7 @@
 #include "game/guidance/Navigator.h"
 #include "game/menus/saved_state.h"
 #include "game/route/RouteMapGeometry.h"
+#include "support/GameWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +31,7 @@ namespace gd = game::guidance;
 
 namespace {
 
-std::unique_ptr<World> playWorld() {
-    app::Options options;
-    options.headless = true;
-    options.prefsPath = ":memory:";
-    options.seed = 7;
-    return app::makeWorld(options);
-}
+std::unique_ptr<World> playWorld() { return testsupport::headlessGameWorld(); }
 
 float flatDistance(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 

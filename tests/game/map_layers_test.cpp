@@ -13,6 +13,7 @@
 #include "game/menus/saved_state.h"
 
 #include "game/menus/Truckselect.h"
+#include "support/GameWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,7 @@ namespace layers = game::map;
 namespace {
 
 std::unique_ptr<World> playWorld(const char* scene) {
-    app::Options options;
-    options.headless = true;
-    options.prefsPath = ":memory:";
-    options.seed = 7;
-    auto world = app::makeWorld(options);
-    world->prefs().setInt("truck", 1);
-    world->prefs().setInt("Levels", 1);
+    auto world = testsupport::routeGameWorld(1, 1);
     world->prefs().setInt(game::saved_state::kLevelID, 1);
     world->prefs().setInt(game::saved_state::kTruckID, 1);
     EXPECT_TRUE(world->loadSceneNow(scene));

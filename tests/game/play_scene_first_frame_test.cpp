@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
+#include "support/GameWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,8 @@ public:
 TEST(PlaySceneFirstFrame, DrawsThePlayCameraOnlyFromTheFirstFrame) {
     for (const char* scene : {"truckgame 1", "MainLevel", "MainLevelNight"}) {
         SCOPED_TRACE(scene);
-        app::Options options;
-        options.headless = true;
-        options.prefsPath = ":memory:";
-        auto world = app::makeWorld(options);
+        auto world = testsupport::routeGameWorld(1, 1);
         world->prefs().setInt("Loaded", 3);
-        world->prefs().setInt("Levels", 1);
-        world->prefs().setInt("truck", 1);
         ASSERT_TRUE(world->loadSceneNow(scene));
         auto& fly = world->find("Fly Camera")->addComponent<CameraOnProbe>();
         auto& play = world->find("Main Camera")->addComponent<CameraOnProbe>();

@@ -12,6 +12,7 @@
 #include "game/route/GamePlay.h"
 #include "game/route/RouteMapGeometry.h"
 #include "platform/car/CarController.h"
+#include "support/GameWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,7 @@ namespace {
 constexpr const char* kScene = "truckgame 1";
 
 std::unique_ptr<World> playWorld(int truck, int level) {
-    app::Options options;
-    options.headless = true;
-    options.prefsPath = ":memory:";
-    options.seed = 7;
-    auto world = app::makeWorld(options);
-    world->prefs().setInt("truck", truck);
-    world->prefs().setInt("Levels", level);
+    auto world = testsupport::routeGameWorld(truck, level);
     return world;
 }
 

@@ -15,6 +15,7 @@
 #include "game/route/props/LevelEndZone.h"
 #include "game/route/props/RainSwitch.h"
 #include "platform/car/CarController.h"
+#include "support/GameWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,7 @@ constexpr const char* kScene = "truckgame 1";
 class PlayScene {
 public:
     explicit PlayScene(int level, int truck = 1) : level_(level) {
-        app::Options options;
-        options.headless = true;
-        options.prefsPath = ":memory:";
-        options.seed = 7;
-        world_ = app::makeWorld(options);
-        world_->prefs().setInt("truck", truck);
-        world_->prefs().setInt("Levels", level);
+        world_ = testsupport::routeGameWorld(truck, level);
         EXPECT_TRUE(world_->loadSceneNow(kScene));
         world_->runFrames(3);
         bus_ = world_->findWithTag("bus");
