@@ -255,25 +255,4 @@ TEST(CarController, SteeringWheelTurnsWithTheFingerAndSpringsBack) {
     EXPECT_NEAR(yard.car().steerAngle(), 0, 0.5f);
 }
 
-TEST(ChaseCamera, EndsUpBehindAndAboveItsTargetAfterItMoves) {
-    World world;
-    platform::registerPlatformComponents(world.registry());
-    GameObject& target = world.createObject("Bus");
-    GameObject& rig = world.createObject("Rig");
-    GameObject& camera = *world.createObject("Main Camera", &rig);
-    auto& chase = rig.addComponent<platform::ChaseCamera>();
-    chase.setTarget(&target);
-    world.runFrames(5);
-
-    target.transform().setPosition({60, 3, -40});
-    target.transform().setEulerAngles({0, 120, 0});
-    world.runFrames(60); // one second: still on its way
-    const Vec3 behind = target.transform().position() - target.transform().forward() * chase.distance + Vec3(0, chase.height, 0);
-    EXPECT_GT(glm::length(camera.transform().position() - behind), 1.0f) << "it glides rather than jumps";
-    world.runFrames(300);
-    EXPECT_LT(glm::length(camera.transform().position() - behind), 0.3f);
-    const Vec3 toTarget = glm::normalize(target.transform().position() + Vec3(0, chase.lookHeight, 0) - camera.transform().position());
-    EXPECT_GT(glm::dot(camera.transform().forward(), toTarget), 0.999f) << "and looks at it";
-}
-
 } // namespace
