@@ -12,7 +12,6 @@
 #include "engine/ui/UiSystem.h"
 #include "platform/PlatformSetup.h"
 #include "platform/car/CarController.h"
-#include "platform/car/ChaseCamera.h"
 #include "platform/car/SteeringWheel.h"
 
 #include <gtest/gtest.h>
