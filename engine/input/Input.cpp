@@ -96,10 +96,15 @@ const Touch& Input::getTouch(int index) const {
     return touches_[index];
 }
 
-float Input::getAxis(const std::string& name) const {
+float Input::drivingAxis(const std::string& name, float keys, float stick, float screen) const {
     if (auto o = axisOverrides_.find(name); o != axisOverrides_.end()) return o->second;
-    if (name == "Horizontal") return covered_ ? 0 : stronger(horizontal_.value, stick_.x, screenAxes_.x);
-    if (name == "Vertical") return covered_ ? 0 : stronger(vertical_.value, stick_.y, screenAxes_.y);
+    return covered_ ? 0 : stronger(keys, stick, screen);
+}
+
+float Input::getAxis(const std::string& name) const {
+    if (name == "Horizontal") return drivingAxis(name, horizontal_.value, stick_.x, screenAxes_.x);
+    if (name == "Vertical") return drivingAxis(name, vertical_.value, stick_.y, screenAxes_.y);
+    if (auto o = axisOverrides_.find(name); o != axisOverrides_.end()) return o->second;
     if (name == "Mouse X") return mouse_.delta.x * mouseAxisPerPixel;
     if (name == "Mouse Y") return mouse_.delta.y * mouseAxisPerPixel;
     if (name == "Mouse ScrollWheel") return mouse_.scroll * scrollAxisPerNotch;
@@ -111,18 +116,12 @@ float Input::getAxis(const std::string& name) const {
 }
 
 float Input::getAxisRaw(const std::string& name) const {
-    if (auto o = axisOverrides_.find(name); o != axisOverrides_.end()) return o->second;
-    if (name == "Horizontal") return covered_ ? 0 : stronger(horizontal_.raw, stick_.x, screenAxes_.x);
-    if (name == "Vertical") return covered_ ? 0 : stronger(vertical_.raw, stick_.y, screenAxes_.y);
+    if (name == "Horizontal") return drivingAxis(name, horizontal_.raw, stick_.x, screenAxes_.x);
+    if (name == "Vertical") return drivingAxis(name, vertical_.raw, stick_.y, screenAxes_.y);
     return getAxis(name);
 }
 
 // ---------------------------------------------------------------- injection
-
-float Input::tiltAxis(const std::string& name, float keys, float stick) const {
-    if (auto o = axisOverrides_.find(name); o != axisOverrides_.end()) return o->second;
-    return covered_ ? 0 : stronger(keys, stick);
-}
 
 void Input::setScreenAxes(Vec2 axes) { screenAxes_ = glm::clamp(axes, Vec2(-1), Vec2(1)); }
 
@@ -288,8 +287,8 @@ void Input::beginFrame(World& world) {
     } else {
         // A device lying flat, tilted sideways by "Horizontal" and towards the player by "Vertical".
         // Without the on-screen axes: tilt steering is what feeds them.
-        const float sideways = tiltAxis("Horizontal", horizontal_.value, stick_.x);
-        const float towards = tiltAxis("Vertical", vertical_.value, stick_.y);
+        const float sideways = drivingAxis("Horizontal", horizontal_.value, stick_.x, 0);
+        const float towards = drivingAxis("Vertical", vertical_.value, stick_.y, 0);
         float roll = glm::radians(sideways * emulatedTiltDegrees);
         float pitch = glm::radians(towards * emulatedTiltDegrees);
         acceleration_ = {std::sin(roll) * std::cos(pitch), -std::sin(pitch), -std::cos(roll) * std::cos(pitch)};

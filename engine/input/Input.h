@@ -194,7 +194,8 @@ private:
     SmoothAxis horizontal_, vertical_;
     Vec2 stick_{0, 0};
     Vec2 screenAxes_{0, 0};
-    float tiltAxis(const std::string& name, float keys, float stick) const;
+    // "Horizontal" or "Vertical": an injected value, else the strongest of keys, stick and screen.
+    float drivingAxis(const std::string& name, float keys, float stick, float screen) const;
     std::map<std::string, float> axisOverrides_;
     std::map<std::string, std::optional<float>> pendingAxisChanges_; // nullopt: clear
     mutable std::vector<std::string> unknownAxesLogged_;
