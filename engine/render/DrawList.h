@@ -2,6 +2,8 @@
 #include "engine/core/MathTypes.h"
 #include "engine/render/Bounds.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,7 +13,22 @@ class Material;
 class MeshData;
 class ParticleSystem;
 
-// One mesh to draw with one material at one pose.
+// One pose of an instanced draw as the shaders take it: the model matrix and its normal matrix.
+struct InstancePose {
+    float model[16];
+    float normal[9];
+    static InstancePose at(const Mat4& model);
+};
+
+// The world poses of one mesh drawn many times at once. The revision moves with every change, so
+// whatever kept a picture of them (the shadow map) knows to draw again.
+struct InstanceSet {
+    std::vector<InstancePose> poses;
+    Bounds bounds;
+    uint64_t revision = 0;
+};
+
+// One mesh to draw with one material at one pose, or at each pose of `instances`.
 struct MeshDraw {
     std::shared_ptr<MeshData> mesh;
     std::shared_ptr<Material> material;
@@ -19,6 +36,9 @@ struct MeshDraw {
     Bounds bounds;
     bool castShadows = true;
     bool receiveShadows = true;
+    // Drawn at these poses instead of at `model`; `bounds` holds them all.
+    std::shared_ptr<const InstanceSet> instances;
+    size_t instanceCount() const { return instances ? instances->poses.size() : 1; }
 };
 
 // What renderers hand the drawing code for one view; filled on the CPU.

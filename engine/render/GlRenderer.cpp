@@ -256,6 +256,8 @@ bool GlRenderer::shadowMapHolds(const Mat4& lightViewProjection) const {
         // pointer still names its own control block.
         const bool sameMesh = !drawn.mesh.owner_before(draw.mesh) && !draw.mesh.owner_before(drawn.mesh);
         if (!sameMesh || drawn.revision != draw.mesh->revision || drawn.model != draw.model) return false;
+        const bool samePoses = !drawn.instances.owner_before(draw.instances) && !draw.instances.owner_before(drawn.instances);
+        if (!samePoses || (draw.instances && drawn.instancesRevision != draw.instances->revision)) return false;
     }
     return true;
 }
@@ -270,6 +272,8 @@ void GlRenderer::rememberShadowCasters(const Mat4& lightViewProjection) {
         drawn.mesh = casters_[i]->mesh;
         drawn.revision = casters_[i]->mesh->revision;
         drawn.model = casters_[i]->model;
+        drawn.instances = casters_[i]->instances;
+        drawn.instancesRevision = casters_[i]->instances ? casters_[i]->instances->revision : 0;
     }
 }
 
@@ -292,7 +296,7 @@ void GlRenderer::drawShadowMap(const CameraView& view, FrameStats& stats) {
         while (end < casters_.size() && casters_[end]->mesh == casters_[first]->mesh) ++end;
         const GpuMesh& gpu = meshes_.get(casters_[first]->mesh);
         bindInstances(gpu.vertexArray, first);
-        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, gpu.indexType, nullptr, GLsizei(end - first));
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, gpu.indexType, nullptr, instancesOf(first, end));
         ++stats.drawCalls;
         first = end;
     }
@@ -481,7 +485,7 @@ void GlRenderer::drawMeshes(const CameraView& view, const SceneInputs& scene, bo
         }
         const GpuMesh& gpu = meshes_.get(item.draw->mesh);
         bindInstances(gpu.vertexArray, first);
-        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, gpu.indexType, nullptr, GLsizei(end - first));
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, gpu.indexType, nullptr, instancesOf(first, end));
         ++stats.drawCalls;
         first = end;
     }
@@ -498,32 +502,37 @@ bool GlRenderer::sameBatch(const PreparedDraw& a, const PreparedDraw& b) const {
 }
 
 void GlRenderer::uploadInstances(const std::vector<const MeshDraw*>& draws) {
-    instances_.resize(draws.size());
-    for (size_t i = 0; i < draws.size(); ++i) {
-        const Mat4& model = draws[i]->model;
-        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
-        std::copy_n(&model[0][0], 16, instances_[i].model);
-        std::copy_n(&normal[0][0], 9, instances_[i].normal);
+    instances_.clear();
+    instanceStart_.clear();
+    for (const MeshDraw* draw : draws) {
+        instanceStart_.push_back(instances_.size());
+        if (draw->instances) instances_.insert(instances_.end(), draw->instances->poses.begin(), draw->instances->poses.end());
+        else instances_.push_back(InstancePose::at(draw->model));
     }
+    instanceStart_.push_back(instances_.size());
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(InstanceData)), instances_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(InstancePose)), instances_.data(), GL_STREAM_DRAW);
 }
 
-void GlRenderer::bindInstances(GLuint vertexArray, size_t first) {
+GLsizei GlRenderer::instancesOf(size_t firstDraw, size_t endDraw) const {
+    return GLsizei(instanceStart_[endDraw] - instanceStart_[firstDraw]);
+}
+
+void GlRenderer::bindInstances(GLuint vertexArray, size_t firstDraw) {
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const GLsizei stride = sizeof(InstanceData);
-    const size_t base = first * sizeof(InstanceData);
+    const GLsizei stride = sizeof(InstancePose);
+    const size_t base = instanceStart_[firstDraw] * sizeof(InstancePose);
     for (GLuint column = 0; column < 4; ++column) {
         glEnableVertexAttribArray(4 + column);
         glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(InstanceData, model) + column * 4 * sizeof(float)));
+                              reinterpret_cast<void*>(base + offsetof(InstancePose, model) + column * 4 * sizeof(float)));
         glVertexAttribDivisor(4 + column, 1);
     }
     for (GLuint column = 0; column < 3; ++column) {
         glEnableVertexAttribArray(8 + column);
         glVertexAttribPointer(8 + column, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(InstanceData, normal) + column * 3 * sizeof(float)));
+                              reinterpret_cast<void*>(base + offsetof(InstancePose, normal) + column * 3 * sizeof(float)));
         glVertexAttribDivisor(8 + column, 1);
     }
 }

@@ -75,6 +75,8 @@ private:
         std::weak_ptr<MeshData> mesh;
         uint64_t revision = 0;
         Mat4 model{1};
+        std::weak_ptr<const InstanceSet> instances;
+        uint64_t instancesRevision = 0;
     };
     struct DrawnShadow {
         GLuint texture = 0;
@@ -102,10 +104,6 @@ private:
         float uv[2];
         uint8_t color[4];
     };
-    struct InstanceData {
-        float model[16];
-        float normal[9];
-    };
     struct ParticleUniforms {
         GLint viewProjection, cameraPosition, fogColor, fog, tint, additive, textured;
         void find(const GlProgram& program);
@@ -129,9 +127,12 @@ private:
     void chooseLights(const MeshDraw& draw, const SceneInputs& scene, std::vector<const LightData*>& out);
     void uploadLights(const SurfaceUniforms& u, const std::vector<const LightData*>& lights);
     bool sameBatch(const PreparedDraw& a, const PreparedDraw& b) const;
-    // Uploads one instance a draw and points the mesh's instance attributes at `first`.
+    // Uploads the draws' poses (one each, or each of their instance sets) in order; draw k's
+    // start at instanceStart_[k], and draws first..end-1 are instanceStart_[end] - instanceStart_[first].
     void uploadInstances(const std::vector<const MeshDraw*>& draws);
-    void bindInstances(GLuint vertexArray, size_t first);
+    // Points the mesh's instance attributes at the poses of draw `firstDraw` on.
+    void bindInstances(GLuint vertexArray, size_t firstDraw);
+    GLsizei instancesOf(size_t firstDraw, size_t endDraw) const;
     void drawParticles(const CameraView& view, const SceneInputs& scene, FrameStats& stats);
     // The camera image through its effects into the camera's rectangle of the frame.
     void drawEffects(const CameraView& view, const SceneInputs& scene, GLuint image, int width, int height, FrameStats& stats);
@@ -157,7 +158,8 @@ private:
     GlShadowMap shadowMap_;
     GLuint particleVertexArray_ = 0, particleVertices_ = 0, particleIndices_ = 0;
     GLuint instanceBuffer_ = 0;
-    std::vector<InstanceData> instances_;
+    std::vector<InstancePose> instances_;
+    std::vector<size_t> instanceStart_;
     std::vector<PreparedDraw> prepared_;
     std::vector<const LightData*> chosenLights_;
     std::vector<const MeshDraw*> casters_;

@@ -9,6 +9,7 @@
 #include "engine/render/ImageFile.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshInstances.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -60,6 +61,7 @@ void registerBuiltInMaterials(AssetStore& assets) {
 
 void registerRenderComponents(Registry& registry) {
     MeshRenderer::describe(registry);
+    MeshInstances::describe(registry);
     Light::describe(registry);
     Camera::describe(registry);
     ParticleSystem::describe(registry);

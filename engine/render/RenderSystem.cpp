@@ -78,7 +78,7 @@ Mat4 shadowedSlice(const Camera& camera, float distance) {
 int trianglesIn(const DrawList& list) {
     size_t count = 0;
     for (const MeshDraw& draw : list.meshes)
-        if (draw.mesh) count += draw.mesh->triangleCount();
+        if (draw.mesh) count += draw.mesh->triangleCount() * draw.instanceCount();
     return int(count);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/geometry/MeshData.h"
 
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 #include <cmath>
 #include <random>
 
@@ -112,26 +113,27 @@ std::vector<TreeSpot> treeSpots(const Terrain& terrain, const WoodsShape& woods)
     return spots;
 }
 
-std::shared_ptr<engine::MeshData> treeMesh(const std::vector<TreeSpot>& spots, Vec2 tileMin, Vec2 tileMax, bool snow) {
+std::shared_ptr<engine::MeshData> treeShape(bool conifer, int shade, bool snow) {
     static constexpr Color kGreens[3] = {{0.16f, 0.36f, 0.16f, 1}, {0.22f, 0.45f, 0.18f, 1}, {0.30f, 0.50f, 0.20f, 1}};
     static constexpr Color kSnowy[3] = {{0.82f, 0.87f, 0.90f, 1}, {0.72f, 0.80f, 0.78f, 1}, {0.90f, 0.93f, 0.96f, 1}};
     const Color trunk{0.36f, 0.25f, 0.16f, 1};
+    const Color crown = snow ? kSnowy[shade] : kGreens[shade];
+    const Vec3 base{0};
     MeshBuilder mesh;
-    for (const TreeSpot& t : spots) {
-        if (t.base.x < tileMin.x || t.base.x >= tileMax.x || t.base.z < tileMin.y || t.base.z >= tileMax.y) continue;
-        const Color crown = snow ? kSnowy[t.shade] : kGreens[t.shade];
-        const float k = t.size;
-        if (t.conifer) {
-            mesh.prism(t.base, 0.3f * k, 0.22f * k, 2.2f * k, 5, trunk);
-            mesh.prism(t.base + Vec3(0, 1.6f * k, 0), 2.6f * k, 0, 5.5f * k, 7, crown);
-            mesh.prism(t.base + Vec3(0, 4.2f * k, 0), 1.8f * k, 0, 4.0f * k, 7, scaled(crown, 1.08f));
-        } else {
-            mesh.prism(t.base, 0.32f * k, 0.25f * k, 3.0f * k, 5, trunk);
-            mesh.prism(t.base + Vec3(0, 2.4f * k, 0), 2.2f * k, 2.8f * k, 1.6f * k, 7, crown);
-            mesh.prism(t.base + Vec3(0, 4.0f * k, 0), 2.8f * k, 1.2f * k, 2.2f * k, 7, scaled(crown, 1.1f));
-        }
+    if (conifer) {
+        mesh.prism(base, 0.3f, 0.22f, 2.2f, 5, trunk);
+        mesh.prism(base + Vec3(0, 1.6f, 0), 2.6f, 0, 5.5f, 7, crown);
+        mesh.prism(base + Vec3(0, 4.2f, 0), 1.8f, 0, 4.0f, 7, scaled(crown, 1.08f));
+    } else {
+        mesh.prism(base, 0.32f, 0.25f, 3.0f, 5, trunk);
+        mesh.prism(base + Vec3(0, 2.4f, 0), 2.2f, 2.8f, 1.6f, 7, crown);
+        mesh.prism(base + Vec3(0, 4.0f, 0), 2.8f, 1.2f, 2.2f, 7, scaled(crown, 1.1f));
     }
-    return mesh.empty() ? nullptr : mesh.finish();
+    return mesh.finish();
+}
+
+engine::Mat4 treePose(const TreeSpot& spot) {
+    return glm::scale(glm::translate(engine::Mat4(1), spot.base), Vec3(spot.size));
 }
 
 // ---------------------------------------------------------------- villages

@@ -42,9 +42,11 @@ struct TreeSpot {
 // Where trees grow, as the map's WoodsShape says: in patches, off the roads, out of the sea and
 // below the bare mountain tops.
 std::vector<TreeSpot> treeSpots(const Terrain& terrain, const WoodsShape& woods);
-// The trees that stand in one tile of the map, green or snow-covered; null when none does.
-std::shared_ptr<engine::MeshData> treeMesh(const std::vector<TreeSpot>& spots, engine::Vec2 tileMin, engine::Vec2 tileMax,
-                                           bool snow);
+// One tree of a kind and shade (0..2), green or snow-covered, at its base on the origin and of
+// size 1: the woods stand it at their spots with treePose.
+std::shared_ptr<engine::MeshData> treeShape(bool conifer, int shade, bool snow);
+// The pose of the tree at `spot`: its base there, scaled by its size.
+engine::Mat4 treePose(const TreeSpot& spot);
 
 // Houses of the map's villages along the roads.
 std::shared_ptr<engine::MeshData> villageMesh(const RoadNetwork& network, const Terrain& terrain);

@@ -5,6 +5,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/TerrainCollider.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshInstances.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Terrain.h"
 #include "game/map/MapLayers.h"
@@ -64,16 +65,33 @@ void groundLook(engine::GameObject& look, const Terrain& terrain, GroundLook ban
 
 void plantTrees(engine::World& world, engine::GameObject& owner, const std::vector<TreeSpot>& spots, float mapSize, int tiles,
                 bool snow, const std::shared_ptr<engine::Material>& material) {
+    // Six tree shapes stand for the whole wood; each tile holds their poses.
+    constexpr int kShades = 3;
+    std::shared_ptr<engine::MeshData> shapes[2][kShades];
+    for (int conifer = 0; conifer < 2; ++conifer)
+        for (int shade = 0; shade < kShades; ++shade) shapes[conifer][shade] = treeShape(conifer == 1, shade, snow);
     const float tile = mapSize / static_cast<float>(tiles);
+    std::vector<engine::Mat4> poses[2][kShades];
     for (int tz = 0; tz < tiles; ++tz)
         for (int tx = 0; tx < tiles; ++tx) {
             const Vec2 lo{tx * tile, tz * tile}, hi{(tx + 1) * tile, (tz + 1) * tile};
-            auto mesh = treeMesh(spots, lo, hi, snow);
-            if (!mesh) continue;
-            if (engine::GameObject* piece = world.createObject("Trees " + std::to_string(tx) + " " + std::to_string(tz), &owner)) {
-                piece->layer = kSceneryLayer;
-                show(*piece, std::move(mesh), material);
+            for (auto& kind : poses)
+                for (auto& shade : kind) shade.clear();
+            bool any = false;
+            for (const TreeSpot& t : spots) {
+                if (t.base.x < lo.x || t.base.x >= hi.x || t.base.z < lo.y || t.base.z >= hi.y) continue;
+                poses[t.conifer ? 1 : 0][t.shade].push_back(treePose(t));
+                any = true;
             }
+            if (!any) continue;
+            engine::GameObject* piece = world.createObject("Trees " + std::to_string(tx) + " " + std::to_string(tz), &owner);
+            if (!piece) continue;
+            piece->layer = kSceneryLayer;
+            attach<engine::MeshInstances>(*piece, [&](engine::MeshInstances& wood) {
+                wood.material = material;
+                for (int conifer = 0; conifer < 2; ++conifer)
+                    for (int shade = 0; shade < kShades; ++shade) wood.add(shapes[conifer][shade], poses[conifer][shade]);
+            });
         }
 }
 

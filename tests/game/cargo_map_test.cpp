@@ -50,7 +50,8 @@ struct Digest {
 };
 
 // Taken from the route map as it was built before the ground, road, tree and village code
-// became the shared map mechanism: the route play scene must come out exactly the same.
+// became the shared map mechanism: the route play scene must come out exactly the same. The
+// trees count as their six shapes and each spot's pose since the woods are drawn instanced.
 TEST(RouteMapUnchanged, TerrainRoadsPropsAndWaysMatchTheirRecordedDigests) {
     const rm::RouteNetwork network;
     const map::Terrain terrain = map::buildTerrain(network);
@@ -64,10 +65,14 @@ TEST(RouteMapUnchanged, TerrainRoadsPropsAndWaysMatchTheirRecordedDigests) {
     }
     Digest props;
     const auto spots = map::treeSpots(terrain, network.data().woods);
-    for (int tz = 0; tz < 4; ++tz)
-        for (int tx = 0; tx < 4; ++tx)
-            for (bool snow : {false, true})
-                props.mesh(map::treeMesh(spots, {tx * 250.0f, tz * 250.0f}, {(tx + 1) * 250.0f, (tz + 1) * 250.0f}, snow));
+    for (bool snow : {false, true})
+        for (bool conifer : {false, true})
+            for (int shade = 0; shade < 3; ++shade) props.mesh(map::treeShape(conifer, shade, snow));
+    for (const map::TreeSpot& spot : spots) {
+        const engine::Mat4 pose = map::treePose(spot);
+        props.add(std::vector<float>(&pose[0][0], &pose[0][0] + 16));
+        props.add({spot.conifer ? 1.0f : 0.0f, float(spot.shade)});
+    }
     props.mesh(map::villageMesh(network, terrain));
     Digest ways;
     for (int level = 1; level <= 12; ++level)
@@ -75,7 +80,7 @@ TEST(RouteMapUnchanged, TerrainRoadsPropsAndWaysMatchTheirRecordedDigests) {
 
     EXPECT_EQ(heights.value, 0x6fc6c49f17e278ccull);
     EXPECT_EQ(roads.value, 0x202e9f8df153e40full);
-    EXPECT_EQ(props.value, 0x9395870dd6c52e5eull);
+    EXPECT_EQ(props.value, 0x429b0bd411abf0c1ull);
     EXPECT_EQ(ways.value, 0x58f029943aba1440ull);
 }
 

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(PlayScenes, MapLayers, ::testing::Values("truckgame 1",
                          [](const auto& info) { return std::string(info.param) == "MainLevel" ? "Cargo" : "Route"; });
 
 // The route's main camera, alone, looks at a piece from `distance` metres beyond its box edge.
-bool seenFrom(World& world, Camera& camera, MeshRenderer& piece, float distance) {
+bool seenFrom(World& world, Camera& camera, Renderer& piece, float distance) {
     Bounds box;
     EXPECT_TRUE(piece.worldBounds(box));
     const Vec3 centre = (box.min + box.max) * 0.5f;
@@ -139,7 +139,7 @@ TEST(MapLayersCulling, TheMainCameraCullsEachLayerAtItsOwnDistance) {
     for (const CullCase& c : cases) {
         const auto pieces = named(*world, c.under, c.name);
         ASSERT_FALSE(pieces.empty()) << c.name;
-        auto* piece = pieces.front()->getComponent<MeshRenderer>();
+        auto* piece = pieces.front()->getComponent<Renderer>();
         ASSERT_NE(piece, nullptr) << c.name;
         EXPECT_TRUE(seenFrom(*world, *camera, *piece, c.seenAt)) << c.name;
         EXPECT_FALSE(seenFrom(*world, *camera, *piece, c.goneAt)) << c.name;
@@ -168,7 +168,7 @@ TEST(MapLayersRoadSets, OnlyTheChosenSetOfRoadsAndTreesIsBuilt) {
             std::vector<GameObject*> pieces;
             collect(*set, pieces);
             for (GameObject* piece : pieces) {
-                if (!piece->getComponent<MeshRenderer>()) continue;
+                if (!piece->getComponent<Renderer>()) continue;
                 const std::string& name = piece->name;
                 const std::string& top = set->name;
                 if (top.rfind("greenroad", 0) == 0 || top == "green_trees") ++green;
