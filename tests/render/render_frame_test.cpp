@@ -9,6 +9,7 @@
 #include "engine/render/ImageFile.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshInstances.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PostEffect.h"
@@ -269,6 +270,60 @@ TEST_F(RenderFrame, TheShadowFollowsACasterThatMovesOrGoes) {
     roof.gameObject().setActive(false);
     draw();
     EXPECT_FALSE(shadedAt(aside)) << "no roof, no shadow";
+}
+
+// Poses drawn instanced must look as the same shapes drawn one by one, mixed into one batch with
+// a plain draw of that mesh, shadows included; poses added later and a move show in the shadows.
+TEST_F(RenderFrame, InstancedPosesLookAsSeparateShapesAndTheirShadowsFollowThem) {
+    system->environment().ambient = {0.2f, 0.2f, 0.2f, 1};
+    shape("plane", {0, 0, 0}, {20, 1, 20}, lit(Color::white()));
+    Light& sun = light(LightType::Directional, {0, 10, 0}, {70, 20, 0});
+    sun.shadows = true;
+    camera->transform().setPosition({0, 7, -7});
+    camera->transform().setEulerAngles({40, 0, 0});
+    world.setQualityLevel(3);
+    auto paint = lit({0.8f, 0.3f, 0.2f, 1});
+    shape("cube", {-3, 0.4f, -1}, {0.8f, 0.8f, 0.8f}, paint);
+
+    struct Placed { Vec3 position, euler, scale; };
+    const Placed placed[] = {{{-1.8f, 0.6f, 0}, {0, 30, 0}, {1, 1.2f, 1}}, {{0, 3, 0}, {0, 0, 0}, {2, 0.2f, 2}},
+                             {{1.8f, 0.5f, 1}, {0, -20, 10}, {0.7f, 1, 0.7f}}};
+    std::vector<GameObject*> separate;
+    std::vector<Mat4> poses;
+    for (const Placed& p : placed) {
+        MeshRenderer& one = shape("cube", p.position, p.scale, paint);
+        one.transform().setEulerAngles(p.euler);
+        separate.push_back(&one.gameObject());
+        poses.push_back(one.transform().localToWorld());
+    }
+    draw();
+    draw();
+    const std::vector<uint8_t> oneByOne = pixels;
+
+    for (GameObject* object : separate) object->setActive(false);
+    GameObject& wood = world.createObject("Wood");
+    auto& instances = wood.addComponent<MeshInstances>();
+    instances.material = paint;
+    instances.add(world.assets().get<MeshData>("cube"), poses);
+    draw();
+    draw();
+    ASSERT_EQ(pixels.size(), oneByOne.size());
+    int differing = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) differing += std::abs(int(pixels[i]) - int(oneByOne[i])) > 2;
+    EXPECT_EQ(differing, 0) << "channels unlike the separate shapes' picture";
+
+    // Where the sun's ray through the roof's middle meets the ground.
+    const Vec3 towardsGround = sun.transform().forward();
+    const Vec3 roofShadow = Vec3(0, 3, 0) + towardsGround * (3 / -towardsGround.y);
+    const Vec3 aside{3.5f, 0, 0};
+    const int shaded = brightness(atWorld(roofShadow)), sunlit = brightness(atWorld(roofShadow + aside));
+    ASSERT_GT(sunlit, shaded + 60) << "the roof's shadow is there";
+    instances.add(world.assets().get<MeshData>("cube"), {glm::translate(Mat4(1), aside) * poses[1]});
+    draw();
+    EXPECT_LT(brightness(atWorld(roofShadow + aside)), sunlit - 60) << "a pose added later casts its shadow";
+    wood.transform().setPosition({0, 0, 3});
+    draw();
+    EXPECT_GT(brightness(atWorld(roofShadow)), shaded + 60) << "the shadow left with the poses";
 }
 
 // Where a ray first meets a box, or a negative distance if it misses.
