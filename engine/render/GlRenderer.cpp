@@ -149,7 +149,9 @@ void GlRenderer::beginFrame(int width, int height) {
         meshes_.sweep();
         textures_.sweep();
     }
-    frame_.ensure(width, height, 0, GlTarget::Depth::DepthStencil);
+    // Colour only: cameras draw their scenes with a depth buffer of their own, and the GUI pass
+    // tests no depth.
+    frame_.ensure(width, height, 0, GlTarget::Depth::None);
     frame_.bind();
     // The GUI pass may leave any of these changed.
     glDisable(GL_SCISSOR_TEST);
@@ -157,7 +159,7 @@ void GlRenderer::beginFrame(int width, int height) {
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
     shadowReady_ = false;
     times_ = {};
     clock_.start();

@@ -17,6 +17,10 @@ std::unique_ptr<GlWindow> GlWindow::open(const EngineConfig& config, int width, 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The frame is drawn in framebuffers of the renderer's own and only copied onto the window:
+    // its buffers need no depth or stencil (a software driver keeps each one in memory).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.offscreen) flags |= SDL_WINDOW_HIDDEN;
     else if (config.windowed) flags |= SDL_WINDOW_RESIZABLE;
