@@ -65,6 +65,21 @@ TEST(PhysicsBody, EachShapeRestsAtItsScaledSize) {
         EXPECT_NEAR(objects[i]->transform().position().y, cases[i].restingHeight, 0.03f) << cases[i].name;
 }
 
+TEST(PhysicsBody, MoreTouchingPairsThanTheContactPoolsHoldAllRest) {
+    // The world's contact pools are sized for play (a few hundred pairs); a pile-up beyond them
+    // must still collide, with the pairs past the pools taken from the heap.
+    PhysicsScene scene;
+    scene.ground(120);
+    std::vector<GameObject*> crates;
+    for (int row = 0; row < 30; ++row)
+        for (int column = 0; column < 30; ++column)
+            crates.push_back(&scene.box("crate", {-45 + 3.0f * static_cast<float>(column), 1, -45 + 3.0f * static_cast<float>(row)}, {1, 1, 1}, 5));
+    scene.seconds(1.5f);
+    int resting = 0;
+    for (GameObject* crate : crates) resting += std::abs(crate->transform().position().y - 0.5f) < 0.03f;
+    EXPECT_EQ(resting, static_cast<int>(crates.size()));
+}
+
 TEST(PhysicsBody, KinematicBodyStaysPutUnderLoadAndFollowsItsTransform) {
     PhysicsScene scene;
     scene.ground();
