@@ -48,52 +48,75 @@ constexpr uint32_t atlasFileLayout = 1;
 constexpr int largestAtlasSide = 4096;
 
 // White, with the glyphs' coverage as alpha.
-std::shared_ptr<UiTexture> coverageTexture(int width, int height, const std::vector<unsigned char>& alpha) {
+std::shared_ptr<UiTexture> coverageTexture(int width, int height, std::vector<unsigned char> alpha) {
     auto texture = std::make_shared<UiTexture>();
     texture->width = width;
     texture->height = height;
-    texture->rgba.resize(alpha.size() * 4);
-    for (size_t i = 0; i < alpha.size(); ++i) {
-        uint8_t* px = &texture->rgba[i * 4];
-        px[0] = px[1] = px[2] = 255;
-        px[3] = alpha[i];
-    }
+    texture->coverage = std::move(alpha);
     return texture;
 }
 
 } // namespace
 
 const GlyphAtlas::Glyph& GlyphAtlas::glyph(uint32_t codePoint) const {
+    // An atlas that could not be made (its font file gone) has no glyphs: nothing, no width.
+    static const Glyph none;
+    if (glyphs.empty()) return none;
     uint32_t index = codePoint - firstCodePoint;
     if (codePoint < static_cast<uint32_t>(firstCodePoint) || index >= glyphs.size()) index = '?' - firstCodePoint;
     return glyphs[index];
 }
 
-std::shared_ptr<Font> Font::fromFile(const std::string& path, const std::string& cacheFolder) {
+namespace {
+
+// The whole file in one read (a byte at a time through a stream iterator was a millisecond of
+// every start); null when it cannot be read or is no TrueType font.
+std::optional<std::vector<unsigned char>> readFontFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::error("font file not found: " + path);
-        return nullptr;
+        return std::nullopt;
     }
-    auto font = std::make_shared<Font>();
-    // In one read: a byte at a time through a stream iterator was a millisecond of every start.
+    std::vector<unsigned char> bytes;
     in.seekg(0, std::ios::end);
-    font->data_.resize(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    bytes.resize(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
     in.seekg(0);
-    in.read(reinterpret_cast<char*>(font->data_.data()), static_cast<std::streamsize>(font->data_.size()));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     stbtt_fontinfo info;
     // stb_truetype reads the tables without bounds: a file too short for its header is no font.
     constexpr size_t fontHeaderBytes = 12;
-    if (!in || font->data_.size() < fontHeaderBytes || stbtt_GetFontOffsetForIndex(font->data_.data(), 0) < 0 ||
-        !stbtt_InitFont(&info, font->data_.data(), 0)) {
+    if (!in || bytes.size() < fontHeaderBytes || stbtt_GetFontOffsetForIndex(bytes.data(), 0) < 0 ||
+        !stbtt_InitFont(&info, bytes.data(), 0)) {
         Log::error("not a TrueType font: " + path);
-        return nullptr;
+        return std::nullopt;
     }
-    if (!cacheFolder.empty()) {
+    return bytes;
+}
+
+} // namespace
+
+std::shared_ptr<Font> Font::fromFile(const std::string& path, const std::string& cacheFolder) {
+    std::optional<std::vector<unsigned char>> bytes = readFontFile(path);
+    if (!bytes) return nullptr;
+    auto font = std::make_shared<Font>();
+    font->path_ = path;
+    if (cacheFolder.empty()) {
+        font->data_ = std::move(*bytes);
+    } else {
+        // Atlases mostly come back from the cache: the bytes are read again only for a bake.
         font->cacheFolder_ = cacheFolder;
-        font->dataHash_ = hashBytes(font->data_.data(), font->data_.size());
+        font->dataHash_ = hashBytes(bytes->data(), bytes->size());
     }
     return font;
+}
+
+std::optional<std::vector<unsigned char>> Font::rereadFile() const {
+    std::optional<std::vector<unsigned char>> bytes = readFontFile(path_);
+    if (bytes && hashBytes(bytes->data(), bytes->size()) != dataHash_) {
+        Log::error("font file changed while the game runs: " + path_);
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 std::shared_ptr<Font> Font::load(const std::string& contentDir, const std::string& name, const std::string& cacheFolder) {
@@ -127,7 +150,7 @@ std::string Font::atlasCacheFile(int pixelSize) const {
     return (std::filesystem::path(cacheFolder_) / "fonts" / file).string();
 }
 
-// The atlas's coverage is kept as one byte a pixel; the texture's white RGBA is made from it.
+// The atlas's coverage is kept as one byte a pixel, as the texture holds it.
 void Font::writeCachedAtlas(const GlyphAtlas& atlas) const {
     if (cacheFolder_.empty()) return;
     BlobWriter out;
@@ -138,9 +161,7 @@ void Font::writeCachedAtlas(const GlyphAtlas& atlas) const {
     out.put(atlas.texture->height);
     for (const GlyphAtlas::Glyph& g : atlas.glyphs) out.put(g);
     std::vector<uint8_t>& bytes = out.bytes();
-    const size_t pixels = atlas.texture->rgba.size() / 4;
-    bytes.reserve(bytes.size() + pixels);
-    for (size_t i = 0; i < pixels; ++i) bytes.push_back(atlas.texture->rgba[i * 4 + 3]);
+    bytes.insert(bytes.end(), atlas.texture->coverage.begin(), atlas.texture->coverage.end());
     writeCacheFile(atlasCacheFile(atlas.pixelSize), atlasKey(atlas.pixelSize), bytes);
 }
 
@@ -159,14 +180,17 @@ bool Font::readCachedAtlas(GlyphAtlas& atlas, int pixelSize) const {
     for (GlyphAtlas::Glyph& g : atlas.glyphs) g = in.get<GlyphAtlas::Glyph>();
     std::vector<uint8_t> alpha;
     if (!in.getBytes(alpha, static_cast<size_t>(width) * height) || !in.atEnd()) return false;
-    atlas.texture = coverageTexture(width, height, alpha);
+    atlas.texture = coverageTexture(width, height, std::move(alpha));
     return true;
 }
 
 bool Font::bake(GlyphAtlas& atlas, int pixelSize) const {
     atlas.pixelSize = pixelSize;
+    std::optional<std::vector<unsigned char>> reread;
+    if (data_.empty() && !(reread = rereadFile())) return false;
+    const unsigned char* data = data_.empty() ? reread->data() : data_.data();
     stbtt_fontinfo info;
-    stbtt_InitFont(&info, data_.data(), 0);
+    stbtt_InitFont(&info, data, 0);
     float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelSize));
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
@@ -183,7 +207,7 @@ bool Font::bake(GlyphAtlas& atlas, int pixelSize) const {
         stbtt_pack_context pack{};
         bool fits = false;
         if (stbtt_PackBegin(&pack, alpha.data(), width, height, 0, 1, nullptr)) {
-            fits = stbtt_PackFontRange(&pack, data_.data(), 0, static_cast<float>(pixelSize), GlyphAtlas::firstCodePoint,
+            fits = stbtt_PackFontRange(&pack, data, 0, static_cast<float>(pixelSize), GlyphAtlas::firstCodePoint,
                                        GlyphAtlas::codePointCount, packed.data());
             stbtt_PackEnd(&pack);
         }
@@ -194,7 +218,7 @@ bool Font::bake(GlyphAtlas& atlas, int pixelSize) const {
         }
         (width <= height ? width : height) *= 2;
     }
-    atlas.texture = coverageTexture(width, height, alpha);
+    atlas.texture = coverageTexture(width, height, std::move(alpha));
     atlas.glyphs.resize(GlyphAtlas::codePointCount);
     for (int i = 0; i < GlyphAtlas::codePointCount; ++i) {
         float x = 0, y = 0;

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,12 @@ public:
     float lineWidth(const std::string& text, int pixelSize);
 
 private:
-    std::vector<unsigned char> data_;
-    uint64_t dataHash_ = 0; // of the font file's bytes
+    std::string path_;
+    std::vector<unsigned char> data_; // the file's bytes, kept only without a cache folder
+    uint64_t dataHash_ = 0;           // of the font file's bytes
+    // The file's bytes read again for a bake; null, and a log line, when the file is gone or no
+    // longer the one the font was made from.
+    std::optional<std::vector<unsigned char>> rereadFile() const;
     std::string cacheFolder_;
     std::map<int, std::unique_ptr<GlyphAtlas>> atlases_;
     bool bake(GlyphAtlas& atlas, int pixelSize) const;

@@ -12,12 +12,16 @@ namespace engine {
 
 namespace {
 
-GLuint upload(int width, int height, const uint8_t* rgba) {
+// A coverage-only texture goes up as one red byte a pixel; the shader reads it as alpha.
+GLuint upload(int width, int height, const uint8_t* pixels, bool coverageOnly) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, coverageOnly ? 1 : 4);
+    if (coverageOnly)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -34,6 +38,7 @@ UiRenderer::UiRenderer(const ShaderSources& shaders) {
         return;
     }
     screenLocation_ = program_.uniform("uScreen");
+    coverageLocation_ = program_.uniform("uCoverage");
     program_.setSampler("uTexture", 0);
 
     glGenVertexArrays(1, &vao_);
@@ -49,7 +54,7 @@ UiRenderer::UiRenderer(const ShaderSources& shaders) {
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
-    white_ = upload(1, 1, white);
+    white_ = upload(1, 1, white, false);
 }
 
 UiRenderer::~UiRenderer() {
@@ -75,7 +80,8 @@ unsigned UiRenderer::textureFor(const std::shared_ptr<const UiTexture>& texture)
     auto found = textures_.find(texture.get());
     if (found != textures_.end() && found->second.source.lock() == texture) return found->second.id;
     if (found != textures_.end()) glDeleteTextures(1, &found->second.id);
-    GLuint id = upload(texture->width, texture->height, texture->rgba.data());
+    const bool coverageOnly = texture->coverageOnly();
+    GLuint id = upload(texture->width, texture->height, coverageOnly ? texture->coverage.data() : texture->rgba.data(), coverageOnly);
     textures_[texture.get()] = {texture, id};
     return id;
 }
@@ -97,12 +103,17 @@ void UiRenderer::draw(const std::vector<const UiDrawList*>& lists, Vec2 screen) 
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    bool coverage = false;
+    setUniform(coverageLocation_, 0.0f);
     for (const UiDrawList* list : lists) {
         if (!list || list->vertices().empty()) continue;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->vertices().size() * sizeof(UiVertex)),
                      list->vertices().data(), GL_STREAM_DRAW);
         for (const UiDrawCommand& command : list->commands()) {
             glBindTexture(GL_TEXTURE_2D, textureFor(command.texture));
+            const bool coverageOnly = command.texture && command.texture->coverageOnly();
+            if (coverageOnly != coverage) setUniform(coverageLocation_, coverageOnly ? 1.0f : 0.0f);
+            coverage = coverageOnly;
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(command.firstVertex), static_cast<GLsizei>(command.vertexCount));
         }
     }

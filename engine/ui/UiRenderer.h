@@ -34,6 +34,7 @@ private:
     unsigned vbo_ = 0;
     unsigned white_ = 0;
     int screenLocation_ = -1;
+    int coverageLocation_ = -1;
     struct Cached {
         std::weak_ptr<const UiTexture> source;
         unsigned id = 0;

@@ -36,6 +36,10 @@ struct UiTexture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba; // width * height * 4, first row at the top
+    // A white picture (a glyph atlas) keeps only its alpha, width * height, with `rgba` empty:
+    // a quarter of the memory here and in the driver.
+    std::vector<uint8_t> coverage;
+    bool coverageOnly() const { return rgba.empty() && !coverage.empty(); }
 };
 
 // A pointer (a finger or the mouse) as a widget sees it; positions bottom-left, in pixels.

@@ -48,7 +48,7 @@ void expectSameAtlas(const GlyphAtlas& a, const GlyphAtlas& b) {
     ASSERT_TRUE(a.texture && b.texture);
     EXPECT_EQ(a.texture->width, b.texture->width);
     EXPECT_EQ(a.texture->height, b.texture->height);
-    EXPECT_TRUE(a.texture->rgba == b.texture->rgba);
+    EXPECT_TRUE(a.texture->coverage == b.texture->coverage);
 }
 
 TEST_F(FontCacheTest, ALaterRunReadsTheAtlasTheFirstBaked) {
@@ -104,6 +104,26 @@ TEST_F(FontCacheTest, ADamagedOrForeignFileIsBakedAgainAndReplaced) {
         expectSameAtlas(cachedFont()->atlas(18), baked);
         EXPECT_EQ(fs::file_size(file), goodSize) << c.what << ": written again";
     }
+}
+
+// A font with a cache folder keeps no copy of its file: a size not cached yet is baked from the
+// file read again, and only from the very bytes the font was made from.
+TEST_F(FontCacheTest, ANewSizeIsBakedFromTheFileReadAgainWhileItIsUnchanged) {
+    fs::create_directories(folder_);
+    const std::string copy = folder_ + "/copy.ttf";
+    fs::copy_file(fontFile, copy);
+    auto font = Font::fromFile(copy, folder_);
+    ASSERT_TRUE(font);
+    expectSameAtlas(font->atlas(22), Font::fromFile(fontFile)->atlas(22));
+
+    std::ofstream(copy, std::ios::binary | std::ios::app) << "changed";
+    EXPECT_TRUE(font->atlas(23).glyphs.empty()) << "another file's glyphs under this font's key";
+    EXPECT_FALSE(fs::exists(font->atlasCacheFile(23)));
+    fs::remove(copy);
+    EXPECT_TRUE(font->atlas(24).glyphs.empty());
+    EXPECT_EQ(font->lineWidth("gone", 24), 0);
+    EXPECT_EQ(font->atlas(24).advance('g'), 0);
+    EXPECT_FALSE(font->atlas(22).glyphs.empty()) << "an atlas made before stays";
 }
 
 TEST_F(FontCacheTest, WithoutAFolderNothingIsWritten) {

@@ -2,6 +2,7 @@
 #include "engine/core/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSetup.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSetup.h"
 #include "engine/ui/UiSystem.h"
 
@@ -10,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 using namespace engine;
 
@@ -118,6 +123,79 @@ TEST(UiDrawing, PanelSpriteAndTextAppearInTheFrame) {
     }
     EXPECT_GT(white, 20);
     EXPECT_GT(panel, 20);
+}
+
+// Glyph atlases keep their coverage after upload, so a new GL context (a replaced surface) draws
+// text again, tinted; a size first needed then is baked from the font file, read again because a
+// font with a cache folder keeps no copy of it.
+TEST(UiDrawing, TextDrawsAgainInANewContextAtANewSizeAndColour) {
+    const std::string cache = testing::TempDir() + "ui-draw-font-cache-" + std::to_string(getpid());
+    std::filesystem::remove_all(cache);
+    WorldOptions options;
+    options.cacheDir = cache;
+    World world(options);
+    registerUiComponents(world.registry());
+    installInput(world, EngineConfig{});
+    installUi(world, EngineConfig{});
+    auto first = std::make_unique<OffscreenSurface>(640, 360);
+    OffscreenSurface* surface = first.get();
+    ASSERT_TRUE(surface->ok()) << "no GL 3.3 context: " << SDL_GetError();
+    world.system<UiSystem>()->setSurface(std::move(first));
+    auto report = instantiateData(world, nlohmann::json::parse(R"({"objects": [{"name": "Canvas",
+      "components": [{"type": "Canvas"}], "children": [
+        {"name": "Title", "components": [{"type": "UiRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+            "sizeDelta": [0, 0]}},
+            {"type": "Text", "fields": {"text": "HHHH", "fontSize": 100, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}}]}
+      ]}]})"),
+                                  "text.json", nullptr, nullptr);
+    ASSERT_TRUE(report.problems.empty());
+    // The middle row: pixels in the text's colour, black ones between the first and the last of
+    // those (the gaps between the letters), and any brighter than the colour.
+    struct Row {
+        int text = 0, gaps = 0, brighter = 0;
+    };
+    auto readRow = [&](std::array<int, 3> colour) {
+        Row row;
+        int first = -1, last = -1;
+        std::vector<std::array<int, 3>> pixels;
+        for (int x = 0; x < 640; ++x) pixels.push_back(surface->pixel(x, 180));
+        for (int x = 0; x < 640; ++x) {
+            const auto& p = pixels[x];
+            if (std::abs(p[0] - colour[0]) < 4 && std::abs(p[1] - colour[1]) < 4 && std::abs(p[2] - colour[2]) < 4) {
+                ++row.text;
+                if (first < 0) first = x;
+                last = x;
+            }
+            // Edges blend the colour over black: every channel at most the text's own.
+            row.brighter += p[0] > colour[0] + 3 || p[1] > colour[1] + 3 || p[2] > colour[2] + 3;
+        }
+        for (int x = first + 1; x < last; ++x) row.gaps += pixels[x][0] < 4 && pixels[x][1] < 4 && pixels[x][2] < 4;
+        return row;
+    };
+    surface->clear(0, 0, 0);
+    world.frame(1.0f / 60.0f);
+    const Row white = readRow({255, 255, 255});
+    EXPECT_GT(white.text, 20) << "white text in the first context";
+    EXPECT_GT(white.gaps, 20);
+
+    world.system<UiSystem>()->setSurface(nullptr); // the first context goes with its textures
+    auto second = std::make_unique<OffscreenSurface>(640, 360);
+    surface = second.get();
+    ASSERT_TRUE(surface->ok());
+    world.system<UiSystem>()->setSurface(std::move(second));
+    Text& title = *world.find("Canvas/Title")->getComponent<Text>();
+    for (int size : {100, 61}) {
+        SCOPED_TRACE(size);
+        title.fontSize = size;
+        title.color = {1, 0, 0, 1};
+        surface->clear(0, 0, 0);
+        world.frame(1.0f / 60.0f);
+        const Row red = readRow({255, 0, 0});
+        EXPECT_GT(red.text, 10) << "red text in the second context";
+        EXPECT_GT(red.gaps, 10) << "letters, not boxes";
+        EXPECT_EQ(red.brighter, 0);
+    }
+    std::filesystem::remove_all(cache);
 }
 
 // The UI pass sets every switch it depends on itself: whatever the 3D passes (or anything else)
