@@ -169,7 +169,7 @@ std::string groundCacheFile(const MapData& data, const std::string& diskFolder) 
     return (std::filesystem::path(diskFolder) / "grounds" / name).string();
 }
 
-Terrain cachedTerrain(const RoadNetwork& network, const std::string& diskFolder) {
+const Terrain& cachedTerrain(const RoadNetwork& network, const std::string& diskFolder) {
     GroundCache& cache = groundCache();
     const uint64_t key = mapDataKey(network.data());
     std::lock_guard<std::mutex> lock(cache.builtGuard);
