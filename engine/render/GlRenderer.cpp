@@ -151,8 +151,11 @@ void GlRenderer::beginFrame(int width, int height) {
     }
     // Colour only: cameras draw their scenes with a depth buffer of their own, and the GUI pass
     // tests no depth.
-    frame_.ensure(width, height, 0, GlTarget::Depth::None);
-    frame_.bind();
+    frameWidth_ = std::max(1, width);
+    frameHeight_ = std::max(1, height);
+    if (intoWindow_) frame_.release();
+    else frame_.ensure(frameWidth_, frameHeight_, 0, GlTarget::Depth::None);
+    bindFrameTarget();
     // The GUI pass may leave any of these changed.
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -197,11 +200,11 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
     case ClearFlags::Depth:
     case ClearFlags::Nothing: {
         // Keep what earlier cameras drew under this one's rectangle.
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        copy(frame_.colorTexture(), {view.pixelRect.x / frame_.width(), view.pixelRect.y / frame_.height(),
-                                     view.pixelRect.z / frame_.width(), view.pixelRect.w / frame_.height()});
+        const Vec4& rect = view.pixelRect;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFramebuffer());
+        glBlitFramebuffer(GLint(rect.x), GLint(rect.y), GLint(rect.x + rect.z), GLint(rect.y + rect.w), 0, 0, width, height,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        scene_.bind();
         glClear(GL_DEPTH_BUFFER_BIT);
         break;
     }
@@ -628,7 +631,7 @@ void GlRenderer::drawEffects(const CameraView& view, const SceneInputs& scene, G
     for (const PostEffect* effect : view.effects)
         if (effect->allowedAt(scene.quality) && passFor(*effect)) activeEffects_.push_back(effect);
 
-    const PostTarget cameraRect{frame_.framebuffer(), GLint(view.pixelRect.x), GLint(view.pixelRect.y),
+    const PostTarget cameraRect{frameFramebuffer(), GLint(view.pixelRect.x), GLint(view.pixelRect.y),
                                 GLsizei(view.pixelRect.z), GLsizei(view.pixelRect.w)};
     if (activeEffects_.empty()) {
         cameraRect.bind();
@@ -693,7 +696,10 @@ void GlRenderer::endScene() {
     glActiveTexture(GL_TEXTURE0);
 }
 
-void GlRenderer::bindFrameTarget() { frame_.bind(); }
+void GlRenderer::bindFrameTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer());
+    glViewport(0, 0, frameWidth_, frameHeight_);
+}
 
 void GlRenderer::endGui() { clock_.lap(times_.ui); }
 
@@ -712,6 +718,7 @@ void GlRenderer::PassClock::lap(double& milliseconds) {
 }
 
 void GlRenderer::blitToWindow(int windowWidth, int windowHeight) {
+    if (intoWindow_) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
@@ -722,11 +729,11 @@ void GlRenderer::blitToWindow(int windowWidth, int windowHeight) {
 }
 
 bool GlRenderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
-    width = frame_.width();
-    height = frame_.height();
-    if (!frame_.framebuffer() || width <= 0 || height <= 0) return false;
+    width = frameWidth_;
+    height = frameHeight_;
+    if ((!intoWindow_ && !frame_.framebuffer()) || width <= 0 || height <= 0) return false;
     std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.framebuffer());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFramebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     const size_t row = static_cast<size_t>(width) * 4;

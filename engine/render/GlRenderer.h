@@ -38,7 +38,7 @@ public:
     // Leaves the frame target bound with plain state for the GUI pass.
     void endScene();
     void bindFrameTarget();
-    // Copies the frame target onto the window's back buffer.
+    // Copies the frame target onto the window's back buffer; nothing to do when drawn into it.
     void blitToWindow(int windowWidth, int windowHeight);
     bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
     // Per-pass times for benchmarks: each pass is waited on (glFinish) when timing is on, which
@@ -46,8 +46,8 @@ public:
     void setPassTiming(bool on) { clock_.on = on; }
     const PassTimes& passTimes() const { return times_; }
     void endGui();
-    int frameWidth() const { return frame_.width(); }
-    int frameHeight() const { return frame_.height(); }
+    int frameWidth() const { return frameWidth_; }
+    int frameHeight() const { return frameHeight_; }
 
 private:
     struct SurfaceUniforms {
@@ -140,6 +140,7 @@ private:
     // Draws a part (offset and size, 0..1) of `texture` unchanged into the bound target.
     void copy(GLuint texture, const Vec4& sourceRect);
     void unbindTextures();
+    GLuint frameFramebuffer() const { return intoWindow_ ? 0 : frame_.framebuffer(); }
 
     ShaderSources shaders_;
     // sunlit_: the lit surface without lamps (a software rasteriser would run their loop for nothing).
@@ -154,7 +155,9 @@ private:
     EdgeSmoothing edgeSmoothing_; // first in every camera's chain where the quality level smooths edges
     GlMeshCache meshes_;
     GlTextureCache textures_;
-    GlTarget frame_, scene_, resolved_, effectA_, effectB_;
+    GlTarget frame_, scene_, resolved_, effectA_, effectB_; // frame_ only while not drawn into the window
+    bool intoWindow_ = false;
+    int frameWidth_ = 0, frameHeight_ = 0;
     GlShadowMap shadowMap_;
     GLuint particleVertexArray_ = 0, particleVertices_ = 0, particleIndices_ = 0;
     GLuint instanceBuffer_ = 0;

@@ -100,6 +100,7 @@ RenderSystem::RenderSystem(World& world, const EngineConfig& config)
     if (window_) {
         renderer_ = GlRenderer::create(world.options().contentDir + "/shaders", error);
         if (!renderer_) window_.reset();
+        else renderer_->setDrawsIntoWindow(!config.offscreen);
     }
     if (!renderer_) {
         Log::error("rendering is off: " + error);
