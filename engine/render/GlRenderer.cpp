@@ -144,6 +144,10 @@ bool GlRenderer::build(std::string& error) {
     return true;
 }
 
+void GlRenderer::upload(const std::vector<std::shared_ptr<MeshData>>& meshes) {
+    for (const std::shared_ptr<MeshData>& mesh : meshes) meshes_.get(mesh);
+}
+
 void GlRenderer::beginFrame(int width, int height) {
     if (++frames_ % 120 == 0) {
         meshes_.sweep();

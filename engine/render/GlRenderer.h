@@ -33,6 +33,11 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
+    // Into the window's own back buffer (a window on screen), or else into a frame target of the
+    // renderer's (offscreen frames): a software driver keeps each full-size buffer in memory.
+    void setDrawsIntoWindow(bool on) { intoWindow_ = on; }
+    // GPU copies of `meshes` now, so those that let their arrays go do so.
+    void upload(const std::vector<std::shared_ptr<MeshData>>& meshes);
     void beginFrame(int width, int height);
     void drawCamera(const CameraView& view, const SceneInputs& scene, FrameStats& stats);
     // Leaves the frame target bound with plain state for the GUI pass.

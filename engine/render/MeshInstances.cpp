@@ -65,6 +65,11 @@ void MeshInstances::collectDraws(DrawList& list, const Frustum& view) const {
     }
 }
 
+void MeshInstances::meshesToUpload(std::vector<std::shared_ptr<MeshData>>& out) const {
+    for (const Group& group : groups_)
+        if (group.mesh->cpuCopy == CpuCopy::ReleasedAfterUpload && group.mesh->holdsCpuCopy()) out.push_back(group.mesh);
+}
+
 void MeshInstances::describe(Registry& registry) {
     registry.add<MeshInstances>("MeshInstances")
         .field("material", &MeshInstances::material)

@@ -58,6 +58,10 @@ void MeshRenderer::collectDraws(DrawList& list, const Frustum&) const {
     list.meshes.push_back(std::move(draw));
 }
 
+void MeshRenderer::meshesToUpload(std::vector<std::shared_ptr<MeshData>>& out) const {
+    if (mesh && mesh->cpuCopy == CpuCopy::ReleasedAfterUpload && mesh->holdsCpuCopy()) out.push_back(mesh);
+}
+
 void MeshRenderer::describe(Registry& registry) {
     registry.add<MeshRenderer>("MeshRenderer")
         .field("mesh", &MeshRenderer::mesh)

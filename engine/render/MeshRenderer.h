@@ -47,6 +47,7 @@ public:
 
     bool worldBounds(Bounds& out) const override;
     void collectDraws(DrawList& list, const Frustum& view) const override;
+    void meshesToUpload(std::vector<std::shared_ptr<MeshData>>& out) const override;
     void awake() override;
 
     static void describe(Registry& registry);

@@ -143,9 +143,13 @@ bool RenderSystem::readFrame(std::vector<uint8_t>& rgba, int& width, int& height
     return renderer_ && renderer_->readFrame(rgba, width, height);
 }
 
-void RenderSystem::add(Renderer& renderer) { addOnce(renderers_, renderer); }
+void RenderSystem::add(Renderer& renderer) {
+    addOnce(renderers_, renderer);
+    if (renderer_) addOnce(joined_, renderer);
+}
 
 void RenderSystem::remove(Renderer& renderer) {
+    removeFrom(joined_, renderer);
     if (!removeFrom(renderers_, renderer)) return;
     if (renderer.visible_) {
         renderer.visible_ = false;
@@ -246,6 +250,12 @@ void RenderSystem::render(World&) {
         deliverVisibility(renderer, candidate.seen);
     }
 
+    if (renderer_ && !joined_.empty()) {
+        for (Renderer* renderer : joined_) renderer->meshesToUpload(uploads_);
+        renderer_->upload(uploads_);
+        uploads_.clear();
+        joined_.clear();
+    }
     if (renderer_) {
         renderer_->beginFrame(stats_.frameWidth, stats_.frameHeight);
         const Light* sun = nullptr;

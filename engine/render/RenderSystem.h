@@ -19,6 +19,7 @@ struct CameraView;
 class GlRenderer;
 class GlWindow;
 class Light;
+class MeshData;
 class Renderer;
 struct SceneInputs;
 
@@ -97,6 +98,9 @@ private:
     Environment environment_;
     FrameStats stats_;
     std::vector<Renderer*> renderers_;
+    // Renderers that joined since the last frame, and their meshes to upload before it.
+    std::vector<Renderer*> joined_;
+    std::vector<std::shared_ptr<MeshData>> uploads_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     // Renderers switched off while visible: told they became invisible at the next pass.

@@ -2,11 +2,13 @@
 #include "engine/geometry/MeshData.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshInstances.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSetup.h"
 #include "engine/render/RenderSystem.h"
 #include "render/OffscreenFrame.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -94,6 +96,27 @@ TEST_F(MeshUpload, DrawOnlyMeshesLetTheirArraysGoAndDrawTheSameAfterwards) {
     const int triangles = system->lastFrame().sceneTriangles;
     EXPECT_EQ(draw(), first) << "drawn from the GPU copy alone";
     EXPECT_EQ(system->lastFrame().sceneTriangles, triangles);
+}
+
+// A piece out of view uploads when it joins, not when first seen, so its arrays do not stay for
+// as long as it is not looked at; turned to, it draws from that copy.
+TEST_F(MeshUpload, PiecesOutOfViewLetTheirArraysGoOnJoiningAndDrawWhenSeen) {
+    auto behind = drawOnly(makeCube());
+    auto shape = drawOnly(makeCube());
+    show(behind, {-1, 1, -12}, {1, 1, 1}, Color::red());
+    GameObject& wood = world.createObject("Wood");
+    auto& instances = wood.addComponent<MeshInstances>();
+    instances.material = std::make_shared<Material>(ShaderKind::Unlit, Color::blue());
+    instances.add(shape, {glm::translate(Mat4(1), Vec3(1, 1, -12))});
+
+    draw();
+    EXPECT_FALSE(behind->holdsCpuCopy()) << "a mesh renderer behind the camera";
+    EXPECT_FALSE(shape->holdsCpuCopy()) << "instances behind the camera";
+
+    camera->transform().setEulerAngles({0, 180, 0});
+    const auto turned = draw();
+    expectColour(atWorld(turned, {-1, 1, -11.5f}), {255, 0, 0}, "the mesh renderer's cube");
+    expectColour(atWorld(turned, {1, 1, -11.5f}), {0, 0, 255}, "the instanced cube");
 }
 
 // Refilled after its release and moved on a revision, a mesh is uploaded again.
