@@ -49,16 +49,15 @@ std::shared_ptr<Sprite> rasterise(int width, int height, const Shape& shape, Vec
     sprite->texture = std::make_shared<UiTexture>();
     sprite->texture->width = width;
     sprite->texture->height = height;
-    sprite->texture->rgba.resize(static_cast<size_t>(width) * height * 4);
+    // White shapes: the coverage alone.
+    sprite->texture->coverage.resize(static_cast<size_t>(width) * height);
     sprite->border = border;
     for (int row = 0; row < height; ++row)
         for (int x = 0; x < width; ++x) {
             // Shapes are written with y up; texture rows run top down.
             Vec2 p(x + 0.5f, height - row - 0.5f);
             float coverage = std::clamp(0.5f - shape(p), 0.0f, 1.0f);
-            uint8_t* px = &sprite->texture->rgba[(static_cast<size_t>(row) * width + x) * 4];
-            px[0] = px[1] = px[2] = 255;
-            px[3] = static_cast<uint8_t>(std::lround(coverage * 255));
+            sprite->texture->coverage[static_cast<size_t>(row) * width + x] = static_cast<uint8_t>(std::lround(coverage * 255));
         }
     return sprite;
 }

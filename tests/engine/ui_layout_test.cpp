@@ -143,9 +143,11 @@ TEST(Sprites, GeneratedShapesHaveCoverageWhereExpected) {
         auto sprite = Sprite::generate(name);
         ASSERT_TRUE(sprite && sprite->texture);
         const UiTexture& t = *sprite->texture;
+        ASSERT_TRUE(t.coverageOnly()) << "white shapes keep their coverage alone";
+        ASSERT_EQ(t.coverage.size(), static_cast<size_t>(t.width) * t.height);
         size_t opaque = 0;
-        for (size_t i = 3; i < t.rgba.size(); i += 4) opaque += t.rgba[i] > 128;
-        size_t pixels = t.rgba.size() / 4;
+        for (uint8_t a : t.coverage) opaque += a > 128;
+        size_t pixels = t.coverage.size();
         EXPECT_GT(opaque, pixels / 10);
         if (name != "white") {
             EXPECT_LT(opaque, pixels); // a shape, not a filled square
@@ -153,7 +155,7 @@ TEST(Sprites, GeneratedShapesHaveCoverageWhereExpected) {
     }
     // The left arrow points left: more coverage in the left half's middle column than the right's.
     auto arrow = Sprite::generate("arrow_left");
-    auto alpha = [&](int x, int y) { return arrow->texture->rgba[(static_cast<size_t>(y) * arrow->width() + x) * 4 + 3]; };
+    auto alpha = [&](int x, int y) { return arrow->texture->coverage[static_cast<size_t>(y) * arrow->width() + x]; };
     EXPECT_GT(alpha(20, 64), 200);
     EXPECT_LT(alpha(108, 30), 50);
     EXPECT_EQ(Sprite::generate("no-such-shape"), nullptr);
