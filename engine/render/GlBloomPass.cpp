@@ -6,31 +6,36 @@
 namespace engine {
 
 bool GlBloomPass::build(const ShaderSources& shaders, std::string& error) {
+    // A chain has one combine or the other (grading after the bloom or not): each is linked when
+    // first drawn.
+    auto combine = [](GLint& intensity, GradingUniforms* grading) {
+        return [&intensity, grading](const GlProgram& program) {
+            program.setSampler("uSource", 0);
+            program.setSampler("uBloom", 1);
+            intensity = program.uniform("uIntensity");
+            if (grading) grading->find(program);
+        };
+    };
     if (!brightPass_.build(shaders, "screen.vert", "bright_pass.frag", error) ||
         !blur_.build(shaders, "screen.vert", "blur.frag", error) ||
-        !combine_.build(shaders, "screen.vert", "bloom_combine.frag", error) ||
-        !combineGraded_.build(shaders, "screen.vert", "bloom_graded.frag", error))
+        !combine_.load(shaders, "screen.vert", "bloom_combine.frag", combine(intensity_, nullptr), error) ||
+        !combineGraded_.load(shaders, "screen.vert", "bloom_graded.frag", combine(gradedIntensity_, &grading_), error))
         return false;
     brightPass_.setSampler("uSource", 0);
     blur_.setSampler("uSource", 0);
-    for (GlProgram* program : {&combine_, &combineGraded_}) {
-        program->setSampler("uSource", 0);
-        program->setSampler("uBloom", 1);
-    }
     threshold_ = brightPass_.uniform("uThreshold");
     sourceTexel_ = brightPass_.uniform("uSourceTexel");
     step_ = blur_.uniform("uStep");
-    intensity_ = combine_.uniform("uIntensity");
-    gradedIntensity_ = combineGraded_.uniform("uIntensity");
-    grading_.find(combineGraded_);
     return true;
 }
 
 bool GlBloomPass::takesAlong(const PostEffect& next) const { return typeid(next) == typeid(ColorGrading); }
 
 int GlBloomPass::drawEffect(const Bloom& bloom, const PostSource& source, const PostTarget& target, const PostContext& context) {
+    const GlProgram* program = combine_.get();
+    if (!program) return 0;
     const int passes = drawGlow(bloom, source, context);
-    combine_.use();
+    program->use();
     combine(bloom, intensity_, source, target, context);
     return passes + 1;
 }
@@ -38,8 +43,10 @@ int GlBloomPass::drawEffect(const Bloom& bloom, const PostSource& source, const 
 int GlBloomPass::drawWithNext(const PostEffect& effect, const PostEffect& next, const PostSource& source,
                               const PostTarget& target, const PostContext& context) {
     const Bloom& bloom = static_cast<const Bloom&>(effect);
+    const GlProgram* program = combineGraded_.get();
+    if (!program) return 0;
     const int passes = drawGlow(bloom, source, context);
-    combineGraded_.use();
+    program->use();
     grading_.set(static_cast<const ColorGrading&>(next));
     combine(bloom, gradedIntensity_, source, target, context);
     return passes + 1;

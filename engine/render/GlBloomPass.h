@@ -27,7 +27,8 @@ private:
     void combine(const Bloom& bloom, GLint intensity, const PostSource& source, const PostTarget& target,
                  const PostContext& context);
 
-    GlProgram brightPass_, blur_, combine_, combineGraded_;
+    GlProgram brightPass_, blur_;
+    GlLazyProgram combine_, combineGraded_;
     GLint threshold_ = -1, sourceTexel_ = -1, step_ = -1, intensity_ = -1, gradedIntensity_ = -1;
     GradingUniforms grading_;
     GlTarget glowA_, glowB_;

@@ -23,16 +23,21 @@ void GradingUniforms::set(const ColorGrading& grading) const {
 }
 
 bool GlColorGradingPass::build(const ShaderSources& shaders, std::string& error) {
-    if (!program_.build(shaders, "screen.vert", "color_grading.frag", error)) return false;
-    program_.setSampler("uSource", 0);
-    uniforms_.find(program_);
-    return true;
+    // Linked when first drawn: after a bloom the grading goes into the bloom's own last pass.
+    return program_.load(shaders, "screen.vert", "color_grading.frag",
+                         [this](const GlProgram& program) {
+                             program.setSampler("uSource", 0);
+                             uniforms_.find(program);
+                         },
+                         error);
 }
 
 int GlColorGradingPass::drawEffect(const ColorGrading& grading, const PostSource& source, const PostTarget& target,
                                    const PostContext& context) {
+    const GlProgram* program = program_.get();
+    if (!program) return 0;
     target.bind();
-    program_.use();
+    program->use();
     uniforms_.set(grading);
     GlScreenPass::bindTexture(0, source.texture);
     context.screen.draw();

@@ -22,7 +22,7 @@ protected:
                    const PostContext& context) override;
 
 private:
-    GlProgram program_;
+    GlLazyProgram program_;
     GradingUniforms uniforms_;
 };
 

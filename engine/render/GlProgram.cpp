@@ -1,5 +1,6 @@
 #include "engine/render/GlProgram.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/GlShaders.h"
 
 #include <vector>
@@ -31,6 +32,17 @@ GLuint compile(GLenum stage, const std::string& source, std::string& error) {
         return 0;
     }
     return shader;
+}
+
+bool loadPair(const ShaderSources& sources, const std::string& vertexFile, const std::string& fragmentFile,
+              std::string& vertex, std::string& fragment, std::string& error) {
+    std::optional<std::string> text = sources.load(vertexFile, error);
+    if (!text) return false;
+    vertex = std::move(*text);
+    text = sources.load(fragmentFile, error);
+    if (!text) return false;
+    fragment = std::move(*text);
+    return true;
 }
 
 } // namespace
@@ -72,11 +84,34 @@ bool GlProgram::build(const std::string& name, const std::string& vertexSource, 
 
 bool GlProgram::build(const ShaderSources& sources, const std::string& vertexFile, const std::string& fragmentFile,
                       std::string& error) {
-    const std::optional<std::string> vertex = sources.load(vertexFile, error);
-    if (!vertex) return false;
-    const std::optional<std::string> fragment = sources.load(fragmentFile, error);
-    if (!fragment) return false;
-    return build(vertexFile + " + " + fragmentFile, *vertex, *fragment, error);
+    std::string vertex, fragment;
+    return loadPair(sources, vertexFile, fragmentFile, vertex, fragment, error) &&
+           build(vertexFile + " + " + fragmentFile, vertex, fragment, error);
+}
+
+bool GlLazyProgram::load(const ShaderSources& sources, const std::string& vertexFile, const std::string& fragmentFile,
+                         SetUp setUp, std::string& error) {
+    if (!loadPair(sources, vertexFile, fragmentFile, vertexSource_, fragmentSource_, error)) return false;
+    name_ = vertexFile + " + " + fragmentFile;
+    setUp_ = std::move(setUp);
+    failed_ = false;
+    return true;
+}
+
+const GlProgram* GlLazyProgram::get() {
+    if (linked()) return &program_;
+    if (failed_) return nullptr;
+    std::string error;
+    if (!program_.build(name_, vertexSource_, fragmentSource_, error)) {
+        Log::error(error);
+        failed_ = true;
+        return nullptr;
+    }
+    // The sources are not needed again.
+    vertexSource_ = std::string();
+    fragmentSource_ = std::string();
+    if (setUp_) setUp_(program_);
+    return &program_;
 }
 
 void GlProgram::setSampler(const char* name, GLint unit) const {

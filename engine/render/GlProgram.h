@@ -2,6 +2,7 @@
 #include "engine/core/MathTypes.h"
 
 #include <epoxy/gl.h>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -29,6 +30,27 @@ public:
 
 private:
     GLuint id_ = 0;
+};
+
+// A program linked the first time it is wanted rather than at set-up: the driver keeps what it
+// compiled for every linked program (about a megabyte each in a software one), so a program a
+// scene never draws with should cost nothing. The files are read at set-up, so a missing or
+// broken include still fails there; a compile or link error shows at first use, logged once.
+class GlLazyProgram {
+public:
+    using SetUp = std::function<void(const GlProgram&)>;
+    // Reads the sources; `setUp` runs once right after the link (uniform and sampler look-ups).
+    bool load(const ShaderSources& sources, const std::string& vertexFile, const std::string& fragmentFile, SetUp setUp,
+              std::string& error);
+    // The linked program, linked now if not yet; null if it does not build.
+    const GlProgram* get();
+    bool linked() const { return program_.id() != 0; }
+
+private:
+    std::string name_, vertexSource_, fragmentSource_;
+    SetUp setUp_;
+    GlProgram program_;
+    bool failed_ = false;
 };
 
 inline void setUniform(GLint at, float v) { glUniform1f(at, v); }

@@ -99,20 +99,23 @@ bool GlRenderer::build(std::string& error) {
         !unlit_.build(shaders_, "lit.vert", "unlit.frag", error) ||
         !shadow_.build(shaders_, "shadow.vert", "shadow.frag", error) || !sky_.build(shaders_, error) ||
         !particle_.build(shaders_, "particle.vert", "particle.frag", error) ||
-        !copy_.build(shaders_, "screen.vert", "copy.frag", error))
+        !copy_.load(shaders_, "screen.vert", "copy.frag",
+                    [this](const GlProgram& program) {
+                        copySourceRect_ = program.uniform("uSourceRect");
+                        program.setSampler("uSource", 0);
+                    },
+                    error))
         return false;
     litUniforms_.find(lit_);
     sunlitUniforms_.find(sunlit_);
     unlitUniforms_.find(unlit_);
     particleUniforms_.find(particle_);
     shadowViewProjection_ = shadow_.uniform("uViewProjection");
-    copySourceRect_ = copy_.uniform("uSourceRect");
     for (const GlProgram* program : {&lit_, &sunlit_, &unlit_}) {
         program->setSampler("uMainTexture", mainTextureUnit);
         program->setSampler("uShadowMap", shadowTextureUnit);
     }
     particle_.setSampler("uMainTexture", mainTextureUnit);
-    copy_.setSampler("uSource", 0);
     glUseProgram(0);
 
     screen_ = std::make_unique<GlScreenPass>();
@@ -678,7 +681,10 @@ GlPostPass* GlRenderer::passFor(const PostEffect& effect) {
 }
 
 void GlRenderer::copy(GLuint texture, const Vec4& sourceRect) {
-    copy_.use();
+    // Linked on first use: with image effects on, the last effect draws into the frame instead.
+    const GlProgram* program = copy_.get();
+    if (!program) return;
+    program->use();
     setUniform(copySourceRect_, sourceRect);
     GlScreenPass::bindTexture(0, texture);
     screen_->draw();

@@ -149,7 +149,8 @@ private:
 
     ShaderSources shaders_;
     // sunlit_: the lit surface without lamps (a software rasteriser would run their loop for nothing).
-    GlProgram lit_, sunlit_, unlit_, shadow_, particle_, copy_;
+    GlProgram lit_, sunlit_, unlit_, shadow_, particle_;
+    GlLazyProgram copy_;
     GlSky sky_;
     SurfaceUniforms litUniforms_{}, sunlitUniforms_{}, unlitUniforms_{};
     ParticleUniforms particleUniforms_{};

@@ -93,22 +93,25 @@ GlSky::~GlSky() {
 }
 
 bool GlSky::build(const ShaderSources& shaders, std::string& error) {
-    if (!plain_.build(shaders, "sky.vert", "sky.frag", error) || !below_.build(shaders, "sky_below.vert", "sky_below.frag", error) ||
-        !starry_.build(shaders, "sky.vert", "sky_starry.frag", error) ||
-        !cloudBake_.build(shaders, "screen.vert", "sky_clouds.frag", error))
+    // Linked when a sky's look first needs them: a clear day never draws the starry dome.
+    auto dome = [](Uniforms& uniforms) {
+        return [&uniforms](const GlProgram& program) {
+            uniforms.find(program);
+            program.setSampler("uBands", bandsUnit);
+            program.setSampler("uClouds", cloudsUnit);
+        };
+    };
+    auto bake = [this](const GlProgram& program) {
+        program.setSampler("uNoise", noiseUnit);
+        bakeOrigin_ = program.uniform("uOrigin");
+        bakeReach_ = program.uniform("uReach");
+        bakeNoiseSize_ = program.uniform("uNoiseSize");
+    };
+    if (!plain_.load(shaders, "sky.vert", "sky.frag", dome(plainUniforms_), error) ||
+        !below_.load(shaders, "sky_below.vert", "sky_below.frag", dome(belowUniforms_), error) ||
+        !starry_.load(shaders, "sky.vert", "sky_starry.frag", dome(starryUniforms_), error) ||
+        !cloudBake_.load(shaders, "screen.vert", "sky_clouds.frag", bake, error))
         return false;
-    plainUniforms_.find(plain_);
-    belowUniforms_.find(below_);
-    starryUniforms_.find(starry_);
-    for (const GlProgram* program : {&plain_, &below_, &starry_}) {
-        program->setSampler("uBands", bandsUnit);
-        program->setSampler("uClouds", cloudsUnit);
-    }
-    cloudBake_.setSampler("uNoise", noiseUnit);
-    bakeOrigin_ = cloudBake_.uniform("uOrigin");
-    bakeReach_ = cloudBake_.uniform("uReach");
-    bakeNoiseSize_ = cloudBake_.uniform("uNoiseSize");
-    glUseProgram(0);
     makeNoise();
     makeDome();
     glGenTextures(1, &bands_);
@@ -192,12 +195,13 @@ void GlSky::bakeClouds(const Vec2& drift, const GlScreenPass& screen) {
     // Every direction above the horizon lands within 1 / cloudLift of the centre of the plane.
     cloudReach_ = std::abs(look_.cloudScale) * cloudPlaneScale / cloudLift + cloudMargin;
     cloudOrigin_ = drift;
-    if (!clouds_.ensure(cloudTexels, cloudTexels, 0, GlTarget::Depth::None)) return;
+    const GlProgram* bake = cloudBake_.get();
+    if (!bake || !clouds_.ensure(cloudTexels, cloudTexels, 0, GlTarget::Depth::None)) return;
     clouds_.bind();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    cloudBake_.use();
+    bake->use();
     setUniform(bakeOrigin_, cloudOrigin_);
     setUniform(bakeReach_, cloudReach_);
     setUniform(bakeNoiseSize_, float(noiseSize));
@@ -246,10 +250,12 @@ void GlSky::draw(const CameraView& view, const SceneInputs& scene, int width, in
     glDepthMask(GL_TRUE);
 }
 
-void GlSky::drawDome(const GlProgram& program, const Uniforms& u, const CameraView& view, const SceneInputs& scene,
-                     int width, int height, int firstIndex, int indexCount) const {
+void GlSky::drawDome(GlLazyProgram& lazy, const Uniforms& u, const CameraView& view, const SceneInputs& scene, int width,
+                     int height, int firstIndex, int indexCount) {
+    const GlProgram* program = lazy.get();
+    if (!program) return;
     const Look& look = look_;
-    program.use();
+    program->use();
     setUniform(u.viewProjection, view.projection * Mat4(glm::mat3(view.view)));
     // The camera's near and far planes from its projection (z and w rows); the dome lies between.
     const float a = view.projection[2][2], b = view.projection[3][2];

@@ -52,8 +52,8 @@ private:
     void makeNoise();
     void makeDome();
     // Draws part of the dome (a range of its indices) with one program.
-    void drawDome(const GlProgram& program, const Uniforms& u, const CameraView& view, const SceneInputs& scene,
-                  int width, int height, int firstIndex, int indexCount) const;
+    void drawDome(GlLazyProgram& program, const Uniforms& u, const CameraView& view, const SceneInputs& scene, int width,
+                  int height, int firstIndex, int indexCount);
     void bakeBands();
     void bakeClouds(const Vec2& drift, const GlScreenPass& screen);
     Vec2 cloudDrift(float time) const;
@@ -61,7 +61,7 @@ private:
     // Stars and snow have a program of their own, and so has the dome below the horizon, which
     // has neither clouds nor sun and takes its colour bands per vertex: a software rasteriser
     // works out both sides of a branch, so every pixel would pay for what only some show.
-    GlProgram plain_, below_, starry_, cloudBake_;
+    GlLazyProgram plain_, below_, starry_, cloudBake_;
     Uniforms plainUniforms_{}, belowUniforms_{}, starryUniforms_{};
     GLint bakeOrigin_ = -1, bakeReach_ = -1, bakeNoiseSize_ = -1;
     std::shared_ptr<Material> source_;
