@@ -53,7 +53,7 @@ engine::GameObject* placed(engine::World& world, const std::string& name, engine
 
 void CargoMapBuilder::awake() {
     const cm::CargoNetwork network;
-    const map::Terrain& ground = map::cachedTerrain(network, world().options().cacheDir);
+    const map::Terrain ground = map::cachedTerrain(network, world().options().cacheDir);
     painted_ = map::flatMaterial(Color::white());
     painted_->setFloat("_Glossiness", 0.1f);
     glowing_ = std::make_shared<engine::Material>(engine::ShaderKind::Unlit, Color::white());

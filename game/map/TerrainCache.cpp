@@ -95,6 +95,13 @@ uint64_t mapDataKey(const MapData& data) {
 
 namespace {
 
+// A ground as kept between loads: its heights (the scenes share them while they play) and, unless
+// the disk copy in `file` holds them, its road distances.
+struct KeptGround {
+    Terrain ground;
+    std::string file; // empty: no disk copy, the distances are in `ground`
+};
+
 // Process-wide on purpose: it outlives scene loads. One object holds the built grounds and the
 // builds under way, so the exit waits for a build still running before the grounds it writes into
 // are torn down (separate statics were destroyed in the wrong order when the worker came first).
@@ -102,7 +109,7 @@ struct GroundCache {
     // Held while a ground is built, so a load that comes while the worker builds the same map
     // waits for it instead of building it twice.
     std::mutex builtGuard;
-    std::map<uint64_t, Terrain> built;
+    std::map<uint64_t, KeptGround> built;
     std::mutex buildsGuard;
     std::vector<std::future<void>> builds;
 
@@ -123,12 +130,12 @@ uint64_t groundFileKey(uint64_t dataKey) {
     return engine::hashValue(groundBuildVersion, engine::hashValue(dataKey, engine::hashStart));
 }
 
-void writeGroundFile(const Terrain& ground, uint64_t dataKey, const std::string& file) {
+bool writeGroundFile(const Terrain& ground, uint64_t dataKey, const std::string& file) {
     engine::BlobWriter out;
     out.put(ground.heights->resolution);
     for (float h : ground.heights->heights) out.put(h);
     for (float d : ground.roadDistance) out.put(d);
-    engine::writeCacheFile(file, groundFileKey(dataKey), out.bytes());
+    return engine::writeCacheFile(file, groundFileKey(dataKey), out.bytes());
 }
 
 std::optional<Terrain> readGroundFile(const MapData& data, uint64_t dataKey, const std::string& file) {
@@ -151,16 +158,34 @@ std::optional<Terrain> readGroundFile(const MapData& data, uint64_t dataKey, con
     return ground;
 }
 
-} // namespace
-
-Terrain groundFromDiskOrBuilt(const RoadNetwork& network, const std::string& diskFolder) {
+// groundFromDiskOrBuilt(), saying where the disk copy is (empty: there is none).
+Terrain groundNotingDiskCopy(const RoadNetwork& network, const std::string& diskFolder, std::string& diskCopy) {
+    diskCopy.clear();
     if (diskFolder.empty()) return buildTerrain(network);
     const uint64_t dataKey = mapDataKey(network.data());
     const std::string file = groundCacheFile(network.data(), diskFolder);
-    if (std::optional<Terrain> read = readGroundFile(network.data(), dataKey, file)) return std::move(*read);
+    if (std::optional<Terrain> read = readGroundFile(network.data(), dataKey, file)) {
+        diskCopy = file;
+        return std::move(*read);
+    }
     Terrain built = buildTerrain(network);
-    writeGroundFile(built, dataKey, file);
+    if (writeGroundFile(built, dataKey, file)) diskCopy = file;
     return built;
+}
+
+Terrain withoutDistances(const Terrain& ground) {
+    Terrain kept;
+    kept.shape = ground.shape;
+    kept.size = ground.size;
+    kept.heights = ground.heights;
+    return kept;
+}
+
+} // namespace
+
+Terrain groundFromDiskOrBuilt(const RoadNetwork& network, const std::string& diskFolder) {
+    std::string diskCopy;
+    return groundNotingDiskCopy(network, diskFolder, diskCopy);
 }
 
 std::string groundCacheFile(const MapData& data, const std::string& diskFolder) {
@@ -169,13 +194,31 @@ std::string groundCacheFile(const MapData& data, const std::string& diskFolder) 
     return (std::filesystem::path(diskFolder) / "grounds" / name).string();
 }
 
-const Terrain& cachedTerrain(const RoadNetwork& network, const std::string& diskFolder) {
+Terrain cachedTerrain(const RoadNetwork& network, const std::string& diskFolder) {
     GroundCache& cache = groundCache();
     const uint64_t key = mapDataKey(network.data());
     std::lock_guard<std::mutex> lock(cache.builtGuard);
     auto found = cache.built.find(key);
-    if (found == cache.built.end()) found = cache.built.emplace(key, groundFromDiskOrBuilt(network, diskFolder)).first;
-    return found->second;
+    if (found == cache.built.end()) {
+        KeptGround kept;
+        Terrain ground = groundNotingDiskCopy(network, diskFolder, kept.file);
+        kept.ground = withoutDistances(ground);
+        if (kept.file.empty()) kept.ground.roadDistance = ground.roadDistance;
+        cache.built.emplace(key, std::move(kept));
+        return ground;
+    }
+    KeptGround& kept = found->second;
+    Terrain ground = kept.ground;
+    if (kept.file.empty()) return ground;
+    if (std::optional<Terrain> read = readGroundFile(network.data(), key, kept.file)) {
+        ground.roadDistance = std::move(read->roadDistance);
+        return ground;
+    }
+    // The disk copy went missing or was damaged: the distances are made again and kept here.
+    ground.roadDistance = buildTerrain(network).roadDistance;
+    kept.ground.roadDistance = ground.roadDistance;
+    kept.file.clear();
+    return ground;
 }
 
 void buildTerrainAhead(const MapData& data, const std::string& diskFolder) {

@@ -15,9 +15,10 @@ namespace game::map {
 // With a disk folder (the user's cache folder), a ground not yet built in this process is read
 // from the file a former run left there, or built and written there for the next run; a file
 // that does not check out (damaged, cut short, of other data or of an older build of grounds) is
-// built anew and replaced. Either way the process keeps one copy, the in-memory one, and hands
-// out that very copy (it lives as long as the process): a scene's builder reads it in place.
-const Terrain& cachedTerrain(const RoadNetwork& network, const std::string& diskFolder = {});
+// built anew and replaced. The process keeps one copy of the heights, shared by every ground it
+// hands out; the road distances, needed only while a scene is built, come from the disk copy for
+// each call and are kept in memory only where there is no disk copy (or it went missing).
+Terrain cachedTerrain(const RoadNetwork& network, const std::string& diskFolder = {});
 
 // Builds the ground of the map `data` describes on a worker thread (from a copy of the data), so a
 // later cachedTerrain() of that map finds it ready, or waits for the rest of it. Where threads

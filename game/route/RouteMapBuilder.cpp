@@ -61,7 +61,7 @@ std::shared_ptr<engine::MeshData> shelterMesh(Color signColor) {
 
 void RouteMapBuilder::awake() {
     const rm::RouteNetwork network;
-    const map::Terrain& terrain = map::cachedTerrain(network, world().options().cacheDir);
+    const map::Terrain terrain = map::cachedTerrain(network, world().options().cacheDir);
     painted_ = map::flatMaterial(Color::white());
     painted_->setFloat("_Glossiness", 0.1f);
 

@@ -62,6 +62,36 @@ TEST_F(GroundOnDisk, ALaterRunReadsTheGroundTheFirstBuilt) {
     EXPECT_EQ(later.shape.resolution, data_.terrain.resolution);
 }
 
+// Between loads the process keeps the heights only: a later load shares them and reads the road
+// distances back from the disk copy, or makes them again (and keeps them) when that copy is gone.
+TEST_F(GroundOnDisk, TheCacheSharesTheHeightsAndReadsTheDistancesBackForEachLoad) {
+    MapData data = data_;
+    data.terrain.hillSeed += 200; // a map no other test built
+    const RoadNetwork network(data);
+    const Terrain built = buildTerrain(network);
+    const Terrain first = cachedTerrain(network, folder_);
+    EXPECT_TRUE(sameGround(first, built));
+
+    const std::string file = groundCacheFile(data, folder_);
+    const uint64_t key = keyOfFile(file);
+    std::optional<std::vector<uint8_t>> blob = engine::readCacheFile(file, key);
+    ASSERT_TRUE(blob);
+    const size_t samples = built.roadDistance.size();
+    const float moved = built.roadDistance[5] + 7;
+    std::memcpy(blob->data() + sizeof(int) + (samples + 5) * sizeof(float), &moved, sizeof moved);
+    ASSERT_TRUE(engine::writeCacheFile(file, key, *blob));
+    const Terrain second = cachedTerrain(network, folder_);
+    EXPECT_EQ(second.heights.get(), first.heights.get()) << "the heights built a second time";
+    EXPECT_EQ(second.roadDistance[5], moved) << "the distances not read from the disk copy";
+
+    fs::remove(file);
+    for (int load = 0; load < 2; ++load) {
+        const Terrain later = cachedTerrain(network, folder_);
+        EXPECT_TRUE(sameGround(later, built)) << "load " << load << " without a disk copy";
+        EXPECT_EQ(later.heights.get(), first.heights.get());
+    }
+}
+
 TEST_F(GroundOnDisk, ADamagedOrForeignFileIsBuiltAgainAndReplaced) {
     const Terrain built = buildTerrain(network_);
     groundFromDiskOrBuilt(network_, folder_);
