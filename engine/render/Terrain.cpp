@@ -224,8 +224,18 @@ std::shared_ptr<Material> Terrain::drawnMaterial() const {
     return colorMaterial_;
 }
 
+void Terrain::dropUnseenMeshes(uint64_t frame) const {
+    if (frame == sweptInFrame_) return;
+    sweptInFrame_ = frame;
+    for (Chunk& chunk : chunks_)
+        for (int level = 0; level < detailLevels; ++level)
+            if (chunk.meshes[level] && frame - chunk.drawnInFrame[level] > keepUnseenFrames) chunk.meshes[level].reset();
+}
+
 void Terrain::collectDraws(DrawList& list, const Frustum& view) const {
     refresh();
+    const uint64_t frame = world().time().frameCount();
+    dropUnseenMeshes(frame);
     const Vec3 origin = transform().position();
     const Mat4 model = glm::translate(Mat4(1), origin);
     auto shared = drawnMaterial();
@@ -235,6 +245,7 @@ void Terrain::collectDraws(DrawList& list, const Frustum& view) const {
         const int level = levelFor(chunk, bounds, list);
         std::shared_ptr<MeshData>& mesh = chunk.meshes[level];
         if (!mesh) mesh = buildChunkMesh(chunk, level);
+        chunk.drawnInFrame[level] = frame;
         list.meshes.push_back({mesh, shared, model, bounds, castShadows, receiveShadows});
     }
 }

@@ -18,7 +18,8 @@ class Texture;
 // strays from the full surface by less than the draw list's detail tolerance on screen; chunks
 // hang short curtains below their inner edges so neighbours at other levels leave no gap. A
 // chunk's mesh for a level is built the first time it is drawn and keeps only its GPU copy once
-// uploaded (the heightfield is the lasting copy). Vertex colour may follow height: `colorHeights[k]` metres
+// uploaded (the heightfield is the lasting copy); one not drawn for `keepUnseenFrames` frames is
+// let go, so a long drive over a large map holds only the chunks about the way it is on. Vertex colour may follow height: `colorHeights[k]` metres
 // take `heightColors[k]`, blended in between; the material (or `color` and `texture`) multiplies it.
 class Terrain : public Renderer {
 public:
@@ -42,6 +43,8 @@ public:
     size_t builtChunkCount() const;
     // Every sample, every second, every fourth.
     static constexpr int detailLevels = 3;
+    // About five seconds: looking round and back finds the chunks still built.
+    static constexpr uint64_t keepUnseenFrames = 300;
 
     static void describe(Registry& registry);
 
@@ -53,13 +56,17 @@ private:
         float curtain = 0;                                             // metres below the edges
         bool innerEdge[4] = {};                                        // -x, +x, -z, +z
         std::shared_ptr<MeshData> meshes[detailLevels];               // null until drawn
+        uint64_t drawnInFrame[detailLevels] = {};
     };
+    // Lets go of the chunk meshes no view has drawn for keepUnseenFrames, once a frame.
+    void dropUnseenMeshes(uint64_t frame) const;
     Color colorForHeight(float height) const;
     float levelError(const Chunk& chunk, int level) const;
     int levelFor(const Chunk& chunk, const Bounds& bounds, const DrawList& list) const;
     std::shared_ptr<MeshData> buildChunkMesh(const Chunk& chunk, int level) const;
     std::shared_ptr<Material> drawnMaterial() const;
     mutable std::vector<Chunk> chunks_;
+    mutable uint64_t sweptInFrame_ = 0;
     mutable const Heightfield* builtFrom_ = nullptr;
     mutable uint64_t builtRevision_ = ~0ull;
     mutable std::shared_ptr<Material> colorMaterial_;

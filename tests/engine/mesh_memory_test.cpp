@@ -45,8 +45,9 @@ TEST(MeshCpuCopy, ReleasedArraysLeaveTheCountsAndBoundsUntilTheMeshIsRefilled) {
     EXPECT_EQ(whole.positions.size(), vertices);
 }
 
-// A heightfield of 2 x 2 chunks rising along x; chunks are built only once in view.
-TEST(TerrainChunks, AreBuiltWhenFirstInViewWithinTheBoundsWorkedOutBefore) {
+// A heightfield of 2 x 2 chunks rising along x; chunks are built only once in view, and let go
+// when long out of it.
+TEST(TerrainChunks, AreBuiltWhenFirstInViewWithinTheBoundsWorkedOutBeforeAndLetGoLongOutOfView) {
     World world;
     registerRenderComponents(world.registry());
     auto field = std::make_shared<Heightfield>();
@@ -61,14 +62,16 @@ TEST(TerrainChunks, AreBuiltWhenFirstInViewWithinTheBoundsWorkedOutBefore) {
     EXPECT_EQ(terrain.builtChunkCount(), 0u);
 
     // Looking straight down at the near corner, +z up the view.
+    const Frustum cornerView(glm::orthoLH_NO(10.f, 20.f, 20.f, 30.f, -100.f, 100.f) *
+                             glm::lookAtLH(Vec3(0, 50, 0), Vec3(0, 0, 0), Vec3(0, 0, 1)));
+    const Frustum everywhere(glm::orthoLH_NO(-1000.f, 1000.f, -1000.f, 1000.f, -1000.f, 1000.f));
     DrawList corner;
-    terrain.collectDraws(corner, Frustum(glm::orthoLH_NO(10.f, 20.f, 20.f, 30.f, -100.f, 100.f) *
-                                         glm::lookAtLH(Vec3(0, 50, 0), Vec3(0, 0, 0), Vec3(0, 0, 1))));
+    terrain.collectDraws(corner, cornerView);
     ASSERT_EQ(corner.meshes.size(), 1u);
     EXPECT_EQ(terrain.builtChunkCount(), 1u);
 
     DrawList everything;
-    terrain.collectDraws(everything, Frustum(glm::orthoLH_NO(-1000.f, 1000.f, -1000.f, 1000.f, -1000.f, 1000.f)));
+    terrain.collectDraws(everything, everywhere);
     ASSERT_EQ(everything.meshes.size(), 4u);
     EXPECT_EQ(terrain.builtChunkCount(), 4u);
     EXPECT_EQ(everything.meshes[0].mesh, corner.meshes[0].mesh) << "built once";
@@ -82,6 +85,23 @@ TEST(TerrainChunks, AreBuiltWhenFirstInViewWithinTheBoundsWorkedOutBefore) {
         }
         EXPECT_NEAR(draw.bounds.max.y, high.y, 1e-4f);
     }
+
+    // Out of every view for a while, a chunk lets its mesh go; seen again, it is built anew.
+    for (uint64_t frame = 0; frame < Terrain::keepUnseenFrames; ++frame) {
+        world.runFrames(1);
+        DrawList view;
+        terrain.collectDraws(view, cornerView);
+    }
+    EXPECT_EQ(terrain.builtChunkCount(), 4u) << "kept while it may be looked at again";
+    world.runFrames(2);
+    DrawList view;
+    terrain.collectDraws(view, cornerView);
+    EXPECT_EQ(terrain.builtChunkCount(), 1u) << "only the chunk still in view";
+    EXPECT_EQ(view.meshes[0].mesh, corner.meshes[0].mesh) << "drawn all along, never built again";
+    DrawList again;
+    terrain.collectDraws(again, everywhere);
+    ASSERT_EQ(again.meshes.size(), 4u);
+    EXPECT_EQ(terrain.builtChunkCount(), 4u);
 }
 
 } // namespace
