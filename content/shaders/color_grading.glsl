@@ -1,5 +1,5 @@
 // The grading curve: exposure, lift/gamma/gain, contrast, saturation and tint. Included by the
-// grading pass and by bloom's combine when grading follows it in the chain.
+// grading pass, and by bloom's combine and edge smoothing when grading follows them in the chain.
 uniform float uExposure; // stops
 uniform float uContrast;
 uniform float uSaturation;

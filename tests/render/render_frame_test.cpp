@@ -546,15 +546,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenderEffectChain,
                                            ChainCase{"ThreeInARow", {'n', 'g', 'n'}, 3, {255, 255, 255}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Bloom followed by grading draws as one combine pass, and looks as the two do drawn apart.
-TEST_F(RenderFrame, BloomThenGradingInOnePassLooksAsTheyDoApart) {
+// A pass that takes the grading after it in the chain along (bloom's combine; edge smoothing where
+// no bloom follows it) draws the two as one, and looks as the two do drawn apart.
+struct TakenAlongCase {
+    const char* name;
+    int quality;
+    bool bloom;
+};
+
+class GradingTakenAlong : public RenderFrame, public ::testing::WithParamInterface<TakenAlongCase> {};
+
+TEST_P(GradingTakenAlong, InOnePassLooksAsTheyDoApart) {
     camera->clearFlags = ClearFlags::SolidColor;
     camera->backgroundColor = {0.1f, 0.15f, 0.3f, 1};
     shape("sphere", {0, 1, 0}, {1.5f, 1.5f, 1.5f}, unlit(Color::white()));
-    shape("cube", {1.8f, 0.5f, 0}, {1, 1, 1}, unlit({0.8f, 0.3f, 0.1f, 1}));
-    auto& bloom = camera->gameObject().addComponent<Bloom>();
-    bloom.threshold = 0.5f;
-    bloom.intensity = 1;
+    shape("cube", {1.8f, 0.5f, 0}, {1, 1, 1}, unlit({0.8f, 0.3f, 0.1f, 1})).transform().setEulerAngles({0, 0, 8});
+    if (GetParam().bloom) {
+        auto& bloom = camera->gameObject().addComponent<Bloom>();
+        bloom.threshold = 0.5f;
+        bloom.intensity = 1;
+    }
     // Two negatives cancel out; enabled, they stand between bloom and grading.
     auto& firstNegative = camera->gameObject().addComponent<Negative>();
     auto& secondNegative = camera->gameObject().addComponent<Negative>();
@@ -566,7 +577,7 @@ TEST_F(RenderFrame, BloomThenGradingInOnePassLooksAsTheyDoApart) {
     grading.lift = {0.05f, 0.02f, 0, 1};
     grading.gain = {1.1f, 1, 0.8f, 1};
     grading.tint = {1, 0.9f, 0.8f, 1};
-    world.setQualityLevel(3);
+    world.setQualityLevel(GetParam().quality);
 
     firstNegative.setEnabled(false);
     secondNegative.setEnabled(false);
@@ -582,8 +593,13 @@ TEST_F(RenderFrame, BloomThenGradingInOnePassLooksAsTheyDoApart) {
     for (size_t i = 0; i < pixels.size(); ++i)
         if (i % 4 != 3) worst = std::max(worst, std::abs(int(together[i]) - int(pixels[i])));
     EXPECT_LE(worst, 3) << "the largest difference of a channel";
-    EXPECT_GT(brightness(atWorld({0.85f, 1, 0})), brightness(at(4, 4)) + 30) << "the glow is there, graded";
+    if (GetParam().bloom)
+        EXPECT_GT(brightness(atWorld({0.85f, 1, 0})), brightness(at(4, 4)) + 30) << "the glow is there, graded";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, GradingTakenAlong,
+                         ::testing::Values(TakenAlongCase{"BloomCombine", 3, true}, TakenAlongCase{"EdgeSmoothing", 5, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A white square on black, unlit: its slanted edges are stair steps, its straight ones are not.
 TEST_F(RenderFrame, EdgeSmoothingSoftensStairStepsOnlyAndOnlyWhereQualityAsksForIt) {
