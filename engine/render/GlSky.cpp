@@ -196,7 +196,8 @@ void GlSky::bakeClouds(const Vec2& drift, const GlScreenPass& screen) {
     cloudReach_ = std::abs(look_.cloudScale) * cloudPlaneScale / cloudLift + cloudMargin;
     cloudOrigin_ = drift;
     const GlProgram* bake = cloudBake_.get();
-    if (!bake || !clouds_.ensure(cloudTexels, cloudTexels, 0, GlTarget::Depth::None)) return;
+    // Two channels: the value in two bytes (sky_clouds.frag).
+    if (!bake || !clouds_.ensure(cloudTexels, cloudTexels, 0, GlTarget::Depth::None, GlTarget::Colour::Rg8)) return;
     clouds_.bind();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);

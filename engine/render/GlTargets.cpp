@@ -4,26 +4,30 @@
 
 namespace engine {
 
-bool GlTarget::ensure(int width, int height, int samples, Depth depth) {
+bool GlTarget::ensure(int width, int height, int samples, Depth depth, Colour colour) {
     width = std::max(1, width);
     height = std::max(1, height);
-    if (framebuffer_ && width == width_ && height == height_ && samples == samples_ && depth == depth_) return true;
+    if (framebuffer_ && width == width_ && height == height_ && samples == samples_ && depth == depth_ && colour == colour_)
+        return true;
     release();
     width_ = width;
     height_ = height;
     samples_ = samples;
     depth_ = depth;
+    colour_ = colour;
+    const GLenum internalFormat = colour == Colour::Rg8 ? GL_RG8 : GL_RGBA8;
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     if (samples > 0) {
         glGenRenderbuffers(1, &colorBuffer_);
         glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
     } else {
         glGenTextures(1, &colorTexture_);
         glBindTexture(GL_TEXTURE_2D, colorTexture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, colour == Colour::Rg8 ? GL_RG : GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -8,14 +8,17 @@ namespace engine {
 class GlTarget {
 public:
     enum class Depth { None, Depth, DepthStencil };
+    // Rg8 for an image whose two channels are all that is read: half the memory of Rgba8.
+    enum class Colour { Rgba8, Rg8 };
 
     GlTarget() = default;
     ~GlTarget() { release(); }
     GlTarget(const GlTarget&) = delete;
     GlTarget& operator=(const GlTarget&) = delete;
 
-    // (Re)allocates when the size or sample count differs. False if the framebuffer is incomplete.
-    bool ensure(int width, int height, int samples, Depth depth);
+    // (Re)allocates when the size, sample count or a format differs. False if the framebuffer is
+    // incomplete.
+    bool ensure(int width, int height, int samples, Depth depth, Colour colour = Colour::Rgba8);
     void bind() const;
     void release();
 
@@ -34,6 +37,7 @@ private:
     int height_ = 0;
     int samples_ = 0;
     Depth depth_ = Depth::None;
+    Colour colour_ = Colour::Rgba8;
 };
 
 // A depth texture the main light's shadow casters are drawn into, sampled with comparison.
