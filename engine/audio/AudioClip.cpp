@@ -19,4 +19,10 @@ void AudioClip::decode() {
     else Log::error("sound '" + name + "': " + error);
 }
 
+void AudioClip::handOver() {
+    handedOverLength_ = pcm.lengthSeconds();
+    handedOver_ = true;
+    pcm.samples = {};
+}
+
 } // namespace engine

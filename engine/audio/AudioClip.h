@@ -16,19 +16,23 @@ public:
     // leaves the clip empty (it plays nothing).
     static std::shared_ptr<AudioClip> fromFile(std::string file);
 
-    PcmClip pcm;
+    PcmClip pcm; // emptied of its samples once the device holds its own copy
     ClipId id = AudioDevice::noClip; // the device's copy
     bool refused = false;            // the device took no copy (empty or malformed): not offered again
     float length() {
         decode();
-        return pcm.lengthSeconds();
+        return handedOver_ ? handedOverLength_ : pcm.lengthSeconds();
     }
     // Reads the file into `pcm` if that is still to do.
     void decode();
     bool decoded() const { return file_.empty(); }
+    // The device copied the samples (`id` names its copy): ours go, the length stays.
+    void handOver();
 
 private:
     std::string file_; // still to decode from; empty once done, or for a clip made in memory
+    bool handedOver_ = false;
+    float handedOverLength_ = 0;
 };
 
 } // namespace engine

@@ -14,6 +14,7 @@ void AudioSystem::prepare(AudioClip& clip) {
     clip.decode();
     clip.id = device_->loadClip(clip.pcm);
     clip.refused = clip.id == AudioDevice::noClip;
+    if (!clip.refused) clip.handOver();
 }
 
 void AudioSystem::add(AudioSource* source) {

@@ -58,6 +58,10 @@ TEST_F(ClipLoading, ASoundIsReadWhenFirstPlayedNotWhenNamed) {
     EXPECT_TRUE(horn.isPlaying());
     EXPECT_TRUE(horn.clip->decoded());
     EXPECT_GT(horn.clip->length(), 0.5f);
+    EXPECT_TRUE(horn.clip->pcm.samples.empty()) << "the device holds the samples: no second copy";
+    horn.stop();
+    horn.play();
+    EXPECT_TRUE(horn.isPlaying()) << "played again from the device's copy";
     EXPECT_FALSE(coin.clip->decoded()) << "a sound never played is never read";
     // Measuring one reads it too.
     EXPECT_GT(coin.clip->length(), 0.1f);
