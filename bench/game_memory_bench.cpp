@@ -1,0 +1,96 @@
+// Memory as a player's machine sees it: the program itself, windowed, its peak resident set
+// (libraries, driver and heap) from the kernel when it exits, with a store from a first start
+// (the first-run settings, the view distance among them) and the quality level set. "Scene"
+// starts straight in the play scene and runs 300 frames; "Played" goes there through the real
+// menus with the bot (the menus' fonts, pictures and shaders come along) and stops after 600
+// frames, a few seconds into driving: the bot's verdict on a level it had no time to finish is
+// not asked for, only that the program ran and closed by itself.
+#include "engine/prefs/PreferenceStore.h"
+#include "game/menus/saved_state.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string programPath() { return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "haulroad").string(); }
+
+// The peak resident set of one run of the program with `args`, in MB; negative when it failed
+// (exited with a code above `worstExit`, or was killed).
+double peakResidentMb(std::vector<std::string> args, int worstExit = 0) {
+    args.insert(args.begin(), programPath());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const bool started = posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&quiet);
+    if (!started) return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) > worstExit) return -1;
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// A store after the program's first start, with the quality level as the settings panel saves it.
+std::string storeAt(int quality) {
+    const std::string path = (std::filesystem::temp_directory_path() / ("haulroad-bench-memory-" + std::to_string(getpid()) + ".sqlite")).string();
+    std::filesystem::remove(path);
+    if (peakResidentMb({"--headless", "--scene", "MainMenu", "--frames", "2", "--prefs", path}) < 0) return {};
+    engine::PreferenceStore store(path);
+    store.setInt(game::saved_state::kQuality, quality);
+    store.checkpoint();
+    return path;
+}
+
+void run(benchmark::State& state, std::vector<std::string> args, int worstExit = 0) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    const std::string store = storeAt(int(state.range(0)));
+    if (store.empty()) {
+        state.SkipWithError("the program's first start failed");
+        return;
+    }
+    args.insert(args.end(), {"--windowed", "--prefs", store});
+    double peak = 0;
+    for (auto _ : state) {
+        const double mb = peakResidentMb(args, worstExit);
+        if (mb < 0) {
+            state.SkipWithError("the program failed");
+            break;
+        }
+        peak = std::max(peak, mb);
+    }
+    state.counters["peak rss MB"] = peak;
+    std::filesystem::remove(store);
+}
+
+void GameMemoryRouteScene(benchmark::State& state) { run(state, {"--scene", "truckgame 1", "--frames", "300"}); }
+void GameMemoryCargoScene(benchmark::State& state) { run(state, {"--scene", "MainLevel", "--frames", "300"}); }
+// The bot exits 1 for a level cut short by the frame count.
+void GameMemoryRoutePlayed(benchmark::State& state) { run(state, {"--autoplay", "route:1", "--frames", "600"}, 1); }
+void GameMemoryCargoPlayed(benchmark::State& state) { run(state, {"--autoplay", "cargo:1", "--frames", "600"}, 1); }
+
+BENCHMARK(GameMemoryRouteScene)->Arg(0)->Arg(3)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(GameMemoryCargoScene)->Arg(0)->Arg(3)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(GameMemoryRoutePlayed)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(GameMemoryCargoPlayed)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
