@@ -15,6 +15,7 @@ public:
     virtual void beginGui(World&) {}            // (6) before the components' GUI hooks
     virtual void gui(World&) {}                 // (6) after the components' GUI hooks
     virtual void endFrame(World&) {}            // after end-of-frame sequences and destroys
+    virtual void sceneUnloaded(World&) {}       // the last scene's objects are gone, the next not yet made
     virtual void sceneLoaded(World&) {}         // a new scene's objects have been created
 };
 

@@ -605,6 +605,8 @@ void World::replaceScene(const std::string& name, const nlohmann::json& data) {
         if (!root->survivesLoad_) destroyNow(*root);
     destroys_.clear();
     purgeDestroyed();
+    // What the last scene held goes before the next one is built, so both are never held at once.
+    for (auto& s : systems_) s->sceneUnloaded(*this);
     // The load cancels the destroy requests of the objects that survive it.
     for (auto& o : objects_) o->destroyPending_ = false;
     activeScene_ = name;

@@ -151,11 +151,13 @@ void GlRenderer::upload(const std::vector<std::shared_ptr<MeshData>>& meshes) {
     for (const std::shared_ptr<MeshData>& mesh : meshes) meshes_.get(mesh);
 }
 
+void GlRenderer::releaseUnused() {
+    meshes_.sweep();
+    textures_.sweep();
+}
+
 void GlRenderer::beginFrame(int width, int height) {
-    if (++frames_ % 120 == 0) {
-        meshes_.sweep();
-        textures_.sweep();
-    }
+    if (++frames_ % 120 == 0) releaseUnused();
     // Colour only: cameras draw their scenes with a depth buffer of their own, and the GUI pass
     // tests no depth.
     frameWidth_ = std::max(1, width);

@@ -36,6 +36,9 @@ public:
     // Into the window's own back buffer (a window on screen), or else into a frame target of the
     // renderer's (offscreen frames): a software driver keeps each full-size buffer in memory.
     void setDrawsIntoWindow(bool on) { intoWindow_ = on; }
+    // Lets go of the GPU copies of meshes and textures no one holds any more.
+    void releaseUnused();
+    size_t meshesOnGpu() const { return meshes_.size(); }
     // GPU copies of `meshes` now, so those that let their arrays go do so.
     void upload(const std::vector<std::shared_ptr<MeshData>>& meshes);
     void beginFrame(int width, int height);

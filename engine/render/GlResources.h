@@ -30,6 +30,7 @@ public:
 
     const GpuMesh& get(const std::shared_ptr<MeshData>& mesh);
     void sweep();
+    size_t size() const { return entries_.size(); }
 
 private:
     struct Entry {

@@ -270,6 +270,7 @@ void RenderSystem::render(World&) {
             renderer_->drawCamera(view, *scene_, stats_);
         }
         renderer_->endScene();
+        stats_.gpuMeshes = int(renderer_->meshesOnGpu());
     }
     // Nothing of this frame's renderers is held on to after it.
     for (CameraView& view : views_) {
@@ -373,6 +374,10 @@ void RenderSystem::endFrame(World&) {
     window_->drawableSize(width, height);
     renderer_->blitToWindow(width, height);
     window_->swap();
+}
+
+void RenderSystem::sceneUnloaded(World&) {
+    if (renderer_) renderer_->releaseUnused();
 }
 
 void RenderSystem::sceneLoaded(World& world) {

@@ -35,6 +35,7 @@ struct FrameStats {
     int drawCalls = 0;
     int effectPasses = 0;      // image effect passes: edge smoothing, bloom, grading
     int visibleRenderers = 0;
+    int gpuMeshes = 0;         // meshes with a GPU copy after the frame
     int sceneTriangles = 0;    // handed to the cameras' scene passes, after levels of detail
     int shadowTriangles = 0;   // handed to the shadow passes
 };
@@ -79,6 +80,7 @@ public:
 
     void render(World& world) override;
     void endFrame(World& world) override;
+    void sceneUnloaded(World& world) override;
     void sceneLoaded(World& world) override;
 
 private:

@@ -7,11 +7,13 @@
 #include "engine/render/RenderSetup.h"
 #include "engine/render/RenderSystem.h"
 #include "render/OffscreenFrame.h"
+#include "support/TempContent.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <cmath>
 
 using namespace engine;
@@ -117,6 +119,32 @@ TEST_F(MeshUpload, PiecesOutOfViewLetTheirArraysGoOnJoiningAndDrawWhenSeen) {
     const auto turned = draw();
     expectColour(atWorld(turned, {-1, 1, -11.5f}), {255, 0, 0}, "the mesh renderer's cube");
     expectColour(atWorld(turned, {1, 1, -11.5f}), {0, 0, 255}, "the instanced cube");
+}
+
+// A scene's own meshes leave the GPU when the next scene loads, not a sweep some frames later,
+// so the two scenes' meshes are never held together.
+TEST(MeshUploadAcrossScenes, TheLastScenesMeshesLeaveTheGpuWhenTheNextLoads) {
+    testsupport::TempContent content({"Next"});
+    content.scene("Next", R"({"objects": []})");
+    std::filesystem::create_directory_symlink(std::filesystem::path(HAULROAD_CONTENT_DIR) / "shaders", std::filesystem::path(content.dir()) / "shaders");
+    WorldOptions options;
+    options.contentDir = content.dir();
+    World world(options);
+    RenderSystem& system = rendertest::installOffscreen(world, 320, 180);
+    ASSERT_TRUE(system.hasContext()) << "needs a display: run under xvfb-run";
+    world.createObject("Main Camera").addComponent<Camera>();
+    world.runFrames(1);
+    const int before = system.lastFrame().gpuMeshes;
+    for (int i = 0; i < 3; ++i) {
+        auto& shape = world.createObject("Shape").addComponent<MeshRenderer>();
+        shape.mesh = makeCube();
+    }
+    world.runFrames(1);
+    ASSERT_EQ(system.lastFrame().gpuMeshes, before + 3);
+
+    ASSERT_TRUE(world.loadSceneNow("Next"));
+    world.runFrames(1);
+    EXPECT_EQ(system.lastFrame().gpuMeshes, before);
 }
 
 // Refilled after its release and moved on a revision, a mesh is uploaded again.
