@@ -98,13 +98,7 @@ bool GlRenderer::build(std::string& error) {
     if (!lit_.build(shaders_, "lit.vert", "lit.frag", error) || !sunlit_.build(shaders_, "lit.vert", "lit_sunlit.frag", error) ||
         !unlit_.build(shaders_, "lit.vert", "unlit.frag", error) ||
         !shadow_.build(shaders_, "shadow.vert", "shadow.frag", error) || !sky_.build(shaders_, error) ||
-        !particle_.build(shaders_, "particle.vert", "particle.frag", error) ||
-        !copy_.load(shaders_, "screen.vert", "copy.frag",
-                    [this](const GlProgram& program) {
-                        copySourceRect_ = program.uniform("uSourceRect");
-                        program.setSampler("uSource", 0);
-                    },
-                    error))
+        !particle_.build(shaders_, "particle.vert", "particle.frag", error))
         return false;
     litUniforms_.find(lit_);
     sunlitUniforms_.find(sunlit_);
@@ -234,7 +228,7 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     clock_.lap(times_.transparent);
-    drawEffects(view, scene, samples > 0 ? resolved_.colorTexture() : scene_.colorTexture(), width, height, stats);
+    drawEffects(view, scene, samples > 0 ? resolved_ : scene_, stats);
     clock_.lap(times_.effects);
 
     ++stats.camerasDrawn;
@@ -629,8 +623,7 @@ void GlRenderer::drawParticles(const CameraView& view, const SceneInputs& scene,
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::drawEffects(const CameraView& view, const SceneInputs& scene, GLuint image, int width, int height,
-                             FrameStats& stats) {
+void GlRenderer::drawEffects(const CameraView& view, const SceneInputs& scene, const GlTarget& image, FrameStats& stats) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -643,15 +636,20 @@ void GlRenderer::drawEffects(const CameraView& view, const SceneInputs& scene, G
     const PostTarget cameraRect{frameFramebuffer(), GLint(view.pixelRect.x), GLint(view.pixelRect.y),
                                 GLsizei(view.pixelRect.z), GLsizei(view.pixelRect.w)};
     if (activeEffects_.empty()) {
-        cameraRect.bind();
-        copy(image, {0, 0, 1, 1});
+        // The image unchanged, scaled up where the scene was drawn smaller: a blit, with no program
+        // of its own for the driver to keep.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, image.framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, cameraRect.framebuffer);
+        glBlitFramebuffer(0, 0, image.width(), image.height(), cameraRect.x, cameraRect.y, cameraRect.x + cameraRect.width,
+                          cameraRect.y + cameraRect.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         return;
     }
+    const int width = image.width(), height = image.height();
     // Each step reads the image so far and draws the next, turn about into two images; the last
     // draws straight into the frame. A step is one effect, or two where the first's pass takes
     // the next one along.
     const PostContext context{view, scene, *screen_};
-    PostSource source{image, width, height};
+    PostSource source{image.colorTexture(), width, height};
     for (size_t i = 0, step = 0; i < activeEffects_.size(); ++step) {
         const PostEffect& effect = *activeEffects_[i];
         GlPostPass& pass = *passFor(effect);
@@ -680,17 +678,6 @@ GlPostPass* GlRenderer::passFor(const PostEffect& effect) {
     }
     postPasses_.push_back({effectClass, std::move(pass)});
     return postPasses_.back().pass.get();
-}
-
-void GlRenderer::copy(GLuint texture, const Vec4& sourceRect) {
-    // Linked on first use: with image effects on, the last effect draws into the frame instead.
-    const GlProgram* program = copy_.get();
-    if (!program) return;
-    program->use();
-    setUniform(copySourceRect_, sourceRect);
-    GlScreenPass::bindTexture(0, texture);
-    screen_->draw();
-    unbindTextures();
 }
 
 void GlRenderer::unbindTextures() { GlScreenPass::unbindTextures(); }
@@ -751,6 +738,8 @@ bool GlRenderer::readFrame(std::vector<uint8_t>& rgba, int& width, int& height) 
     const size_t row = static_cast<size_t>(width) * 4;
     rgba.resize(bottomUp.size());
     for (int y = 0; y < height; ++y) std::copy_n(&bottomUp[(height - 1 - y) * row], row, &rgba[y * row]);
+    // The frame as shown: opaque. Its alpha is whatever blending left there, which no screen shows.
+    for (size_t alpha = 3; alpha < rgba.size(); alpha += 4) rgba[alpha] = 255;
     return glGetError() == GL_NO_ERROR;
 }
 

@@ -546,6 +546,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, RenderEffectChain,
                                            ChainCase{"ThreeInARow", {'n', 'g', 'n'}, 3, {255, 255, 255}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Without effects (quality 0) the scene image reaches the frame unchanged, scaled up; the frame
+// read back is opaque even where half-transparent surfaces blended into the scene image.
+TEST_F(RenderFrame, AFrameWithoutEffectsReadsBackOpaque) {
+    camera->clearFlags = ClearFlags::SolidColor;
+    camera->backgroundColor = Color::white();
+    auto glass = unlit({0, 0, 1, 0.5f});
+    glass->blend = BlendMode::Transparent;
+    shape("cube", {0, 1, 0}, {2, 2, 0.1f}, glass);
+    world.setQualityLevel(0);
+    draw();
+    expectNear(atWorld({0, 1, -0.05f}), {128, 128, 255}, "white through the half-blue glass");
+    for (size_t alpha = 3; alpha < pixels.size(); alpha += 4)
+        ASSERT_EQ(pixels[alpha], 255) << "pixel " << alpha / 4;
+}
+
 // A pass that takes the grading after it in the chain along (bloom's combine; edge smoothing where
 // no bloom follows it) draws the two as one, and looks as the two do drawn apart.
 struct TakenAlongCase {
