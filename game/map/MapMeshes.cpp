@@ -119,14 +119,17 @@ std::shared_ptr<engine::MeshData> treeShape(bool conifer, int shade, bool snow) 
     const Color trunk{0.36f, 0.25f, 0.16f, 1};
     const Color crown = snow ? kSnowy[shade] : kGreens[shade];
     const Vec3 base{0};
+    // The trunk's top is inside the crown, and the broad crown's lower lid under its upper part:
+    // never seen, left out.
+    using Lid = MeshBuilder::Lid;
     MeshBuilder mesh;
     if (conifer) {
-        mesh.prism(base, 0.3f, 0.22f, 2.2f, 5, trunk);
+        mesh.prism(base, 0.3f, 0.22f, 2.2f, 5, trunk, Lid::Covered);
         mesh.prism(base + Vec3(0, 1.6f, 0), 2.6f, 0, 5.5f, 7, crown);
         mesh.prism(base + Vec3(0, 4.2f, 0), 1.8f, 0, 4.0f, 7, scaled(crown, 1.08f));
     } else {
-        mesh.prism(base, 0.32f, 0.25f, 3.0f, 5, trunk);
-        mesh.prism(base + Vec3(0, 2.4f, 0), 2.2f, 2.8f, 1.6f, 7, crown);
+        mesh.prism(base, 0.32f, 0.25f, 3.0f, 5, trunk, Lid::Covered);
+        mesh.prism(base + Vec3(0, 2.4f, 0), 2.2f, 2.8f, 1.6f, 7, crown, Lid::Covered);
         mesh.prism(base + Vec3(0, 4.0f, 0), 2.8f, 1.2f, 2.2f, 7, scaled(crown, 1.1f));
     }
     return mesh.finish();

@@ -104,16 +104,16 @@ Vec3 around(int k, int sides) {
 }
 } // namespace
 
-void MeshBuilder::prism(Vec3 base, float radius, float topRadius, float height, int sides, Color color) {
+void MeshBuilder::prism(Vec3 base, float radius, float topRadius, float height, int sides, Color color, Lid lid) {
     const Vec3 top = base + Vec3(0, height, 0);
     // The lid: a fan round its centre whose triangles share the centre and the rim.
-    uint32_t lid = 0;
+    uint32_t lidCentre = 0;
     bool lidded = false, lidReversed = false;
-    if (topRadius > 0 && sides > 1) {
+    if (lid == Lid::On && topRadius > 0 && sides > 1) {
         const Vec3 n = faceNormal(top, top + around(0, sides) * topRadius, top + around(1, sides) * topRadius);
         lidded = n != Vec3(0);
         lidReversed = n.y < 0;
-        lid = static_cast<uint32_t>(mesh_->positions.size());
+        lidCentre = static_cast<uint32_t>(mesh_->positions.size());
         if (lidded) {
             addVertex(top, {0, 1, 0}, color);
             for (int k = 0; k <= sides; ++k) addVertex(top + around(k, sides) * topRadius, {0, 1, 0}, color);
@@ -128,9 +128,9 @@ void MeshBuilder::prism(Vec3 base, float radius, float topRadius, float height, 
             continue;
         }
         quad(base + d0 * radius, top + d0 * topRadius, top + d1 * topRadius, base + d1 * radius, shade, outward);
-        const uint32_t here = lid + 1 + static_cast<uint32_t>(k);
-        if (lidded && lidReversed) mesh_->indices.insert(mesh_->indices.end(), {lid, here + 1, here});
-        else if (lidded) mesh_->indices.insert(mesh_->indices.end(), {lid, here, here + 1});
+        const uint32_t here = lidCentre + 1 + static_cast<uint32_t>(k);
+        if (lidded && lidReversed) mesh_->indices.insert(mesh_->indices.end(), {lidCentre, here + 1, here});
+        else if (lidded) mesh_->indices.insert(mesh_->indices.end(), {lidCentre, here, here + 1});
     }
 }
 

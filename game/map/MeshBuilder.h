@@ -30,7 +30,10 @@ public:
     // A box turned by `yaw` degrees about y, standing on `base` (centre of its bottom face).
     void box(engine::Vec3 base, engine::Vec3 size, float yaw, engine::Color color);
     // An upright prism of `sides` faces, open at the bottom (a trunk, a post), or with `topRadius` 0 a cone.
-    void prism(engine::Vec3 base, float radius, float topRadius, float height, int sides, engine::Color color);
+    // Its lid is left off where something always covers it (a trunk's top inside a crown).
+    enum class Lid { On, Covered };
+    void prism(engine::Vec3 base, float radius, float topRadius, float height, int sides, engine::Color color,
+               Lid lid = Lid::On);
     bool empty() const;
     std::shared_ptr<engine::MeshData> finish();
 

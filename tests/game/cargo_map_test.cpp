@@ -80,7 +80,7 @@ TEST(RouteMapUnchanged, TerrainRoadsPropsAndWaysMatchTheirRecordedDigests) {
 
     EXPECT_EQ(heights.value, 0x6fc6c49f17e278ccull);
     EXPECT_EQ(roads.value, 0x202e9f8df153e40full);
-    EXPECT_EQ(props.value, 0x429b0bd411abf0c1ull);
+    EXPECT_EQ(props.value, 0xd1a4b7563ec8f41bull);
     EXPECT_EQ(ways.value, 0x58f029943aba1440ull);
 }
 
