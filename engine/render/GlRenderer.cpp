@@ -98,7 +98,13 @@ bool GlRenderer::build(std::string& error) {
     if (!lit_.build(shaders_, "lit.vert", "lit.frag", error) || !sunlit_.build(shaders_, "lit.vert", "lit_sunlit.frag", error) ||
         !unlit_.build(shaders_, "lit.vert", "unlit.frag", error) ||
         !shadow_.build(shaders_, "shadow.vert", "shadow.frag", error) || !sky_.build(shaders_, error) ||
-        !particle_.build(shaders_, "particle.vert", "particle.frag", error))
+        !particle_.build(shaders_, "particle.vert", "particle.frag", error) ||
+        !copy_.load(shaders_, "screen.vert", "copy.frag",
+                    [this](const GlProgram& program) {
+                        copySourceRect_ = program.uniform("uSourceRect");
+                        program.setSampler("uSource", 0);
+                    },
+                    error))
         return false;
     litUniforms_.find(lit_);
     sunlitUniforms_.find(sunlit_);
@@ -228,7 +234,7 @@ void GlRenderer::drawCamera(const CameraView& view, const SceneInputs& scene, Fr
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     clock_.lap(times_.transparent);
-    drawEffects(view, scene, samples > 0 ? resolved_ : scene_, stats);
+    drawEffects(view, scene, samples > 0 ? resolved_.colorTexture() : scene_.colorTexture(), width, height, stats);
     clock_.lap(times_.effects);
 
     ++stats.camerasDrawn;
@@ -623,7 +629,8 @@ void GlRenderer::drawParticles(const CameraView& view, const SceneInputs& scene,
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::drawEffects(const CameraView& view, const SceneInputs& scene, const GlTarget& image, FrameStats& stats) {
+void GlRenderer::drawEffects(const CameraView& view, const SceneInputs& scene, GLuint image, int width, int height,
+                             FrameStats& stats) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -636,20 +643,17 @@ void GlRenderer::drawEffects(const CameraView& view, const SceneInputs& scene, c
     const PostTarget cameraRect{frameFramebuffer(), GLint(view.pixelRect.x), GLint(view.pixelRect.y),
                                 GLsizei(view.pixelRect.z), GLsizei(view.pixelRect.w)};
     if (activeEffects_.empty()) {
-        // The image unchanged, scaled up where the scene was drawn smaller: a blit, with no program
-        // of its own for the driver to keep.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, image.framebuffer());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, cameraRect.framebuffer);
-        glBlitFramebuffer(0, 0, image.width(), image.height(), cameraRect.x, cameraRect.y, cameraRect.x + cameraRect.width,
-                          cameraRect.y + cameraRect.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        // A shader copy, not a blit: the driver's blitter builds programs of its own, which it keeps
+        // (2-3 MB more resident in the play scenes than this one program).
+        cameraRect.bind();
+        copy(image, {0, 0, 1, 1});
         return;
     }
-    const int width = image.width(), height = image.height();
     // Each step reads the image so far and draws the next, turn about into two images; the last
     // draws straight into the frame. A step is one effect, or two where the first's pass takes
     // the next one along.
     const PostContext context{view, scene, *screen_};
-    PostSource source{image.colorTexture(), width, height};
+    PostSource source{image, width, height};
     for (size_t i = 0, step = 0; i < activeEffects_.size(); ++step) {
         const PostEffect& effect = *activeEffects_[i];
         GlPostPass& pass = *passFor(effect);
@@ -678,6 +682,17 @@ GlPostPass* GlRenderer::passFor(const PostEffect& effect) {
     }
     postPasses_.push_back({effectClass, std::move(pass)});
     return postPasses_.back().pass.get();
+}
+
+void GlRenderer::copy(GLuint texture, const Vec4& sourceRect) {
+    // Linked on first use: with image effects on, the last effect draws into the frame instead.
+    const GlProgram* program = copy_.get();
+    if (!program) return;
+    program->use();
+    setUniform(copySourceRect_, sourceRect);
+    GlScreenPass::bindTexture(0, texture);
+    screen_->draw();
+    unbindTextures();
 }
 
 void GlRenderer::unbindTextures() { GlScreenPass::unbindTextures(); }

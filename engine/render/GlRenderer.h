@@ -143,18 +143,21 @@ private:
     GLsizei instancesOf(size_t firstDraw, size_t endDraw) const;
     void drawParticles(const CameraView& view, const SceneInputs& scene, FrameStats& stats);
     // The camera image through its effects into the camera's rectangle of the frame.
-    void drawEffects(const CameraView& view, const SceneInputs& scene, const GlTarget& image, FrameStats& stats);
+    void drawEffects(const CameraView& view, const SceneInputs& scene, GLuint image, int width, int height, FrameStats& stats);
     GlPostPass* passFor(const PostEffect& effect);
+    // Draws a part (offset and size, 0..1) of `texture` unchanged into the bound target.
+    void copy(GLuint texture, const Vec4& sourceRect);
     void unbindTextures();
     GLuint frameFramebuffer() const { return intoWindow_ ? 0 : frame_.framebuffer(); }
 
     ShaderSources shaders_;
     // sunlit_: the lit surface without lamps (a software rasteriser would run their loop for nothing).
     GlProgram lit_, sunlit_, unlit_, shadow_, particle_;
+    GlLazyProgram copy_;
     GlSky sky_;
     SurfaceUniforms litUniforms_{}, sunlitUniforms_{}, unlitUniforms_{};
     ParticleUniforms particleUniforms_{};
-    GLint shadowViewProjection_ = -1;
+    GLint shadowViewProjection_ = -1, copySourceRect_ = -1;
     std::unique_ptr<GlScreenPass> screen_;
     std::vector<PostPassSlot> postPasses_;
     std::vector<const PostEffect*> activeEffects_;
