@@ -75,6 +75,11 @@ void UiRenderer::forgetExpiredTextures() {
     }
 }
 
+void UiRenderer::forgetTextures() {
+    for (const auto& [texture, cached] : textures_) glDeleteTextures(1, &cached.id);
+    textures_.clear();
+}
+
 unsigned UiRenderer::textureFor(const std::shared_ptr<const UiTexture>& texture) {
     if (!texture || texture->width <= 0 || texture->height <= 0) return white_;
     auto found = textures_.find(texture.get());

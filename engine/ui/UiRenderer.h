@@ -25,6 +25,10 @@ public:
     // Lists in order, each over the one before; screen in pixels.
     void draw(const std::vector<const UiDrawList*>& lists, Vec2 screen);
 
+    // Lets go of every picture's GPU copy; each is uploaded again when next drawn.
+    void forgetTextures();
+    size_t texturesOnGpu() const { return textures_.size(); }
+
 private:
     unsigned textureFor(const std::shared_ptr<const UiTexture>& texture);
     void forgetExpiredTextures();

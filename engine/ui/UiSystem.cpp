@@ -228,6 +228,13 @@ void UiSystem::gui(World&) {
     renderer_->draw(drawnLists_, screenSize());
 }
 
+size_t UiSystem::texturesOnGpu() const { return renderer_ ? renderer_->texturesOnGpu() : 0; }
+
+void UiSystem::sceneUnloaded(World&) {
+    // The next scene shows other pictures: its own are uploaded again as it first draws them.
+    if (renderer_) renderer_->forgetTextures();
+}
+
 void UiSystem::sceneLoaded(World&) {
     // Pointers held across a load belong to widgets that are gone.
     presses_.clear();

@@ -71,6 +71,8 @@ public:
     const UiDrawList& drawList() const { return drawList_; }
     UiDrawList& drawList() { return drawList_; }
     std::shared_ptr<Font> defaultFont();
+    // Pictures (sprites, glyph atlases) with a GPU copy; dropped at each scene load.
+    size_t texturesOnGpu() const;
 
     void addCanvas(Canvas& canvas);
     void removeCanvas(Canvas& canvas);
@@ -78,6 +80,7 @@ public:
     void beginFrame(World& world) override;
     void beginGui(World& world) override;
     void gui(World& world) override;
+    void sceneUnloaded(World& world) override;
     void sceneLoaded(World& world) override;
 
 private:

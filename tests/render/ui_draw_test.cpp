@@ -6,6 +6,8 @@
 #include "engine/ui/UiSetup.h"
 #include "engine/ui/UiSystem.h"
 
+#include "support/TempContent.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -123,6 +125,49 @@ TEST(UiDrawing, PanelSpriteAndTextAppearInTheFrame) {
     }
     EXPECT_GT(white, 20);
     EXPECT_GT(panel, 20);
+}
+
+// A scene's pictures leave the GPU when the next scene loads; the new scene's, the same sprite
+// among them, are uploaded again as they are first drawn.
+TEST(UiDrawing, PicturesLeaveTheGpuAtASceneLoadAndDrawAgainInTheNext) {
+    testsupport::TempContent content({"First", "Second"});
+    const std::string dot = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Dot", "components": [{"type": "UiRect", "fields": {"anchoredPosition": [X, 0], "sizeDelta": [200, 200]}},
+            {"type": "Image", "fields": {"sprite": "circle", "color": COLOUR}}]}]}]})";
+    auto scene = [&](const std::string& x, const std::string& colour) {
+        std::string json = dot;
+        json.replace(json.find("X"), 1, x);
+        json.replace(json.find("COLOUR"), 6, colour);
+        return json;
+    };
+    content.scene("First", scene("-320", "[1, 0, 0, 1]"));
+    content.scene("Second", scene("320", "[0, 1, 0, 1]"));
+    std::filesystem::create_directory_symlink(std::filesystem::path(HAULROAD_CONTENT_DIR) / "shaders", std::filesystem::path(content.dir()) / "shaders");
+    WorldOptions options;
+    options.contentDir = content.dir();
+    World world(options);
+    registerUiComponents(world.registry());
+    installInput(world, EngineConfig{});
+    installUi(world, EngineConfig{});
+    auto owned = std::make_unique<OffscreenSurface>(640, 360);
+    OffscreenSurface& surface = *owned;
+    ASSERT_TRUE(surface.ok()) << "no GL 3.3 context: " << SDL_GetError();
+    UiSystem& ui = *world.system<UiSystem>();
+    ui.setSurface(std::move(owned));
+
+    ASSERT_TRUE(world.loadSceneNow("First"));
+    surface.clear(0, 0, 0);
+    world.frame(1.0f / 60.0f);
+    expectNear(surface.pixel(160, 180), {255, 0, 0}, "the first scene's dot");
+    ASSERT_GT(ui.texturesOnGpu(), 0u);
+
+    ASSERT_TRUE(world.loadSceneNow("Second"));
+    EXPECT_EQ(ui.texturesOnGpu(), 0u) << "the first scene's pictures went with it";
+    surface.clear(0, 0, 0);
+    world.frame(1.0f / 60.0f);
+    expectNear(surface.pixel(480, 180), {0, 255, 0}, "the second scene's dot, from the same sprite");
+    expectNear(surface.pixel(160, 180), {0, 0, 0}, "nothing left of the first");
+    EXPECT_GT(ui.texturesOnGpu(), 0u);
 }
 
 // Glyph atlases keep their coverage after upload, so a new GL context (a replaced surface) draws
