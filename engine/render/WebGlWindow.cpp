@@ -42,8 +42,10 @@ std::unique_ptr<GlWindow> GlWindow::open(const EngineConfig& config, int, int, s
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
     attributes.minorVersion = 0;
+    // The renderer's scene targets have their own depth; the canvas is drawn only by post passes,
+    // the GUI and blits.
     attributes.alpha = false;
-    attributes.depth = true;
+    attributes.depth = false;
     attributes.stencil = false;
     attributes.antialias = false;
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
