@@ -36,6 +36,13 @@ public:
         asset->name = name;
         add(typeid(T), name, std::move(asset));
     }
+    // Calls `visit` with every asset of kind T held so far.
+    template <class T, class Visit>
+    void forEach(Visit&& visit) {
+        for (auto& [key, asset] : assets_)
+            if (key.first == std::type_index(typeid(T)))
+                if (auto* found = dynamic_cast<T*>(asset.get())) visit(*found);
+    }
 
 private:
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> assets_;

@@ -136,6 +136,10 @@ const GlyphAtlas& Font::atlas(int pixelSize) {
     return *slot;
 }
 
+void Font::releaseCachedAtlases() {
+    if (!cacheFolder_.empty()) atlases_.clear();
+}
+
 uint64_t Font::atlasKey(int pixelSize) const {
     uint64_t key = hashValue(atlasFileLayout, dataHash_);
     key = hashValue(pixelSize, key);

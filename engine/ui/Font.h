@@ -47,6 +47,10 @@ public:
     std::string atlasCacheFile(int pixelSize) const;
 
     const GlyphAtlas& atlas(int pixelSize);
+    // Lets go of its atlases where they can be read back from the cache folder (at a scene
+    // switch: the next scene's sizes are read again as its text first asks for them). Without a
+    // cache folder they stay, as each would have to be baked again.
+    void releaseCachedAtlases();
     // Width of one line of text at a pixel size.
     float lineWidth(const std::string& text, int pixelSize);
 

@@ -230,9 +230,11 @@ void UiSystem::gui(World&) {
 
 size_t UiSystem::texturesOnGpu() const { return renderer_ ? renderer_->texturesOnGpu() : 0; }
 
-void UiSystem::sceneUnloaded(World&) {
-    // The next scene shows other pictures: its own are uploaded again as it first draws them.
+void UiSystem::sceneUnloaded(World& world) {
+    // The next scene shows other pictures and text sizes: its own are uploaded again, and its
+    // glyph atlases read back from the cache, as it first draws them.
     if (renderer_) renderer_->forgetTextures();
+    world.assets().forEach<Font>([](Font& font) { font.releaseCachedAtlases(); });
 }
 
 void UiSystem::sceneLoaded(World&) {

@@ -126,6 +126,28 @@ TEST_F(FontCacheTest, ANewSizeIsBakedFromTheFileReadAgainWhileItIsUnchanged) {
     EXPECT_FALSE(font->atlas(22).glyphs.empty()) << "an atlas made before stays";
 }
 
+// Released atlases come back from their cache files (a changed line gap there shows it was read),
+// and a font without a cache folder keeps the atlases it would have to bake again.
+TEST_F(FontCacheTest, ReleasedAtlasesAreReadBackFromTheCacheAndKeptWithoutOne) {
+    auto font = cachedFont();
+    const float gap = font->atlas(24).lineGap;
+    const std::string file = font->atlasCacheFile(24);
+    const uint64_t key = keyOfFile(file);
+    std::optional<std::vector<uint8_t>> blob = readCacheFile(file, key);
+    ASSERT_TRUE(blob);
+    const float changedGap = gap + 5;
+    std::memcpy(blob->data() + 2 * sizeof(float), &changedGap, sizeof changedGap);
+    ASSERT_TRUE(writeCacheFile(file, key, *blob));
+    EXPECT_EQ(font->atlas(24).lineGap, gap) << "held until released";
+    font->releaseCachedAtlases();
+    EXPECT_EQ(font->atlas(24).lineGap, changedGap);
+
+    auto uncached = Font::fromFile(fontFile);
+    const GlyphAtlas* held = &uncached->atlas(20);
+    uncached->releaseCachedAtlases();
+    EXPECT_EQ(&uncached->atlas(20), held);
+}
+
 TEST_F(FontCacheTest, WithoutAFolderNothingIsWritten) {
     auto font = Font::fromFile(fontFile);
     font->atlas(20);
