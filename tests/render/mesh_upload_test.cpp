@@ -126,7 +126,7 @@ TEST_F(MeshUpload, PiecesOutOfViewLetTheirArraysGoOnJoiningAndDrawWhenSeen) {
 TEST(MeshUploadAcrossScenes, TheLastScenesMeshesLeaveTheGpuWhenTheNextLoads) {
     testsupport::TempContent content({"Next"});
     content.scene("Next", R"({"objects": []})");
-    std::filesystem::create_directory_symlink(std::filesystem::path(HAULROAD_CONTENT_DIR) / "shaders", std::filesystem::path(content.dir()) / "shaders");
+    content.linkShipped("shaders");
     WorldOptions options;
     options.contentDir = content.dir();
     World world(options);

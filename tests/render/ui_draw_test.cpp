@@ -85,15 +85,24 @@ void expectNear(std::array<int, 3> got, std::array<int, 3> want, const char* whe
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 3) << where << " channel " << i;
 }
 
-TEST(UiDrawing, PanelSpriteAndTextAppearInTheFrame) {
-    World world;
+// The UI installed on `world`, drawing into an offscreen surface of its own; null without a GL
+// 3.3 context.
+OffscreenSurface* installUiOffscreen(World& world, int width, int height) {
     registerUiComponents(world.registry());
     installInput(world, EngineConfig{});
     installUi(world, EngineConfig{});
-    auto owned = std::make_unique<OffscreenSurface>(640, 360); // half the reference: scale 0.5
-    OffscreenSurface& surface = *owned;
-    ASSERT_TRUE(surface.ok()) << "no GL 3.3 context: " << SDL_GetError();
+    auto owned = std::make_unique<OffscreenSurface>(width, height);
+    OffscreenSurface* surface = owned.get();
+    if (!surface->ok()) return nullptr;
     world.system<UiSystem>()->setSurface(std::move(owned));
+    return surface;
+}
+
+TEST(UiDrawing, PanelSpriteAndTextAppearInTheFrame) {
+    World world;
+    OffscreenSurface* stage = installUiOffscreen(world, 640, 360); // half the reference: scale 0.5
+    ASSERT_NE(stage, nullptr) << "no GL 3.3 context: " << SDL_GetError();
+    OffscreenSurface& surface = *stage;
 
     auto report = instantiateData(world, nlohmann::json::parse(R"({"objects": [{"name": "Canvas",
       "components": [{"type": "Canvas"}], "children": [
@@ -142,18 +151,14 @@ TEST(UiDrawing, PicturesLeaveTheGpuAtASceneLoadAndDrawAgainInTheNext) {
     };
     content.scene("First", scene("-320", "[1, 0, 0, 1]"));
     content.scene("Second", scene("320", "[0, 1, 0, 1]"));
-    std::filesystem::create_directory_symlink(std::filesystem::path(HAULROAD_CONTENT_DIR) / "shaders", std::filesystem::path(content.dir()) / "shaders");
+    content.linkShipped("shaders");
     WorldOptions options;
     options.contentDir = content.dir();
     World world(options);
-    registerUiComponents(world.registry());
-    installInput(world, EngineConfig{});
-    installUi(world, EngineConfig{});
-    auto owned = std::make_unique<OffscreenSurface>(640, 360);
-    OffscreenSurface& surface = *owned;
-    ASSERT_TRUE(surface.ok()) << "no GL 3.3 context: " << SDL_GetError();
+    OffscreenSurface* stage = installUiOffscreen(world, 640, 360);
+    ASSERT_NE(stage, nullptr) << "no GL 3.3 context: " << SDL_GetError();
+    OffscreenSurface& surface = *stage;
     UiSystem& ui = *world.system<UiSystem>();
-    ui.setSurface(std::move(owned));
 
     ASSERT_TRUE(world.loadSceneNow("First"));
     surface.clear(0, 0, 0);
@@ -179,13 +184,8 @@ TEST(UiDrawing, TextDrawsAgainInANewContextAtANewSizeAndColour) {
     WorldOptions options;
     options.cacheDir = cache;
     World world(options);
-    registerUiComponents(world.registry());
-    installInput(world, EngineConfig{});
-    installUi(world, EngineConfig{});
-    auto first = std::make_unique<OffscreenSurface>(640, 360);
-    OffscreenSurface* surface = first.get();
-    ASSERT_TRUE(surface->ok()) << "no GL 3.3 context: " << SDL_GetError();
-    world.system<UiSystem>()->setSurface(std::move(first));
+    OffscreenSurface* surface = installUiOffscreen(world, 640, 360);
+    ASSERT_NE(surface, nullptr) << "no GL 3.3 context: " << SDL_GetError();
     auto report = instantiateData(world, nlohmann::json::parse(R"({"objects": [{"name": "Canvas",
       "components": [{"type": "Canvas"}], "children": [
         {"name": "Title", "components": [{"type": "UiRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
@@ -247,13 +247,9 @@ TEST(UiDrawing, TextDrawsAgainInANewContextAtANewSizeAndColour) {
 // left behind, a half-transparent panel blends over the whole screen.
 TEST(UiDrawing, BlendsOverTheFrameWhateverGlStateWasLeftBefore) {
     World world;
-    registerUiComponents(world.registry());
-    installInput(world, EngineConfig{});
-    installUi(world, EngineConfig{});
-    auto owned = std::make_unique<OffscreenSurface>(320, 180);
-    OffscreenSurface& surface = *owned;
-    ASSERT_TRUE(surface.ok()) << "no GL 3.3 context: " << SDL_GetError();
-    world.system<UiSystem>()->setSurface(std::move(owned));
+    OffscreenSurface* stage = installUiOffscreen(world, 320, 180);
+    ASSERT_NE(stage, nullptr) << "no GL 3.3 context: " << SDL_GetError();
+    OffscreenSurface& surface = *stage;
     auto report = instantiateData(world, nlohmann::json::parse(R"({"objects": [{"name": "Canvas",
       "components": [{"type": "Canvas"}], "children": [
         {"name": "Veil", "components": [{"type": "UiRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],

@@ -24,6 +24,10 @@ public:
     void scene(const std::string& name, const std::string& json) const { write("scenes/" + name + ".json", json); }
     void templ(const std::string& name, const std::string& json) const { write("templates/" + name + ".json", json); }
     const std::string& dir() const { return dir_; }
+    // The game's own `folder` (shaders, fonts, sounds) seen from here.
+    void linkShipped(const std::string& folder) const {
+        std::filesystem::create_directory_symlink(std::filesystem::path(HAULROAD_CONTENT_DIR) / folder, std::filesystem::path(dir_) / folder);
+    }
 
 private:
     std::string dir_;
