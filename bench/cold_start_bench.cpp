@@ -4,25 +4,19 @@
 // baked fonts' cache among them, as on a player's machine after the first start). The counters
 // are the program's own start-up line, averaged: its parts up to the first frame, and "load+exit",
 // the rest of the wall time (loading the program and its libraries, and closing down).
+#include "bench/ProgramRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
-
-std::string programPath() { return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "haulroad").string(); }
 
 // The parts of the program's "start-up:" line, in the order it prints them.
 struct StartupParts {
@@ -59,30 +53,21 @@ void ColdStartToFirstMenuFrame(benchmark::State& state) {
         return;
     }
     const std::filesystem::path temp = std::filesystem::temp_directory_path();
-    const std::string program = programPath(), store = (temp / "haulroad-bench-start.sqlite").string(),
-                      log = (temp / "haulroad-bench-start.log").string();
+    const std::string store = (temp / "haulroad-bench-start.sqlite").string(), log = (temp / "haulroad-bench-start.log").string();
     std::filesystem::remove(store);
-    std::string a0 = program, a1 = "--windowed", a2 = "--frames", a3 = "1", a4 = "--prefs", a5 = store;
-    char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(), nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     StartupParts sum;
     double loadAndExit = 0;
     int runs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        pid_t child = 0;
-        if (posix_spawn(&child, program.c_str(), &quiet, nullptr, argv, environ) != 0) {
-            state.SkipWithError(("cannot start " + program).c_str());
-            break;
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
+        const bench::ProgramExit run = bench::runProgram({"--windowed", "--frames", "1", "--prefs", store}, log);
         const double wall = millisecondsSince(start);
         StartupParts parts;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !readStartupLine(log, parts)) {
+        if (!run.started) {
+            state.SkipWithError(("cannot start " + bench::programPath()).c_str());
+            break;
+        }
+        if (!run.exited || run.code != 0 || !readStartupLine(log, parts)) {
             state.SkipWithError("the program failed or printed no start-up line");
             break;
         }
@@ -90,7 +75,6 @@ void ColdStartToFirstMenuFrame(benchmark::State& state) {
         loadAndExit += wall - parts.ms[5];
         ++runs;
     }
-    posix_spawn_file_actions_destroy(&quiet);
     if (runs > 0) {
         for (size_t i = 0; i < StartupParts::names.size(); ++i) state.counters[StartupParts::names[i]] = sum.ms[i] / runs;
         state.counters["load+exit ms"] = loadAndExit / runs;

@@ -5,46 +5,26 @@
 // menus with the bot (the menus' fonts, pictures and shaders come along) and stops after 600
 // frames, a few seconds into driving: the bot's verdict on a level it had no time to finish is
 // not asked for, only that the program ran and closed by itself.
+#include "bench/ProgramRun.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/menus/saved_state.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-std::string programPath() { return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "haulroad").string(); }
 
 // The peak resident set of one run of the program with `args`, in MB; negative when it failed
 // (exited with a code above `worstExit`, or was killed).
-double peakResidentMb(std::vector<std::string> args, int worstExit = 0) {
-    args.insert(args.begin(), programPath());
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const bool started = posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&quiet);
-    if (!started) return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) > worstExit) return -1;
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+double peakResidentMb(const std::vector<std::string>& args, int worstExit = 0) {
+    const bench::ProgramExit run = bench::runProgram(args);
+    return run.exited && run.code <= worstExit ? run.peakResidentMb : -1;
 }
 
 // A store after the program's first start, with the quality level as the settings panel saves it.

@@ -49,6 +49,8 @@ public:
     void releaseCpuCopy();
     // False once the arrays were released and nothing refilled them since.
     bool holdsCpuCopy() const;
+    // Holds arrays it lets go once uploaded: worth uploading early.
+    bool awaitsUploadToRelease() const { return cpuCopy == CpuCopy::ReleasedAfterUpload && holdsCpuCopy(); }
 
 private:
     struct ReleasedShape {

@@ -10,12 +10,10 @@ namespace engine {
 
 void MeshInstances::add(const std::shared_ptr<MeshData>& mesh, const std::vector<Mat4>& poses) {
     if (!mesh || poses.empty()) return;
-    auto group = std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) { return g.mesh == mesh; });
-    if (group == groups_.end()) {
-        group = groups_.insert(groups_.end(), Group{mesh, {}, {}, std::make_shared<InstanceSet>()});
-        group->localBounds = Bounds::transformed({mesh->boundsMin(), mesh->boundsMax()}, poses.front());
-    }
     const Bounds shape{mesh->boundsMin(), mesh->boundsMax()};
+    auto group = std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) { return g.mesh == mesh; });
+    if (group == groups_.end())
+        group = groups_.insert(groups_.end(), Group{mesh, {}, Bounds::transformed(shape, poses.front()), std::make_shared<InstanceSet>()});
     for (const Mat4& pose : poses) group->localBounds.encapsulate(Bounds::transformed(shape, pose));
     group->poses.insert(group->poses.end(), poses.begin(), poses.end());
     worldStale_ = true;
@@ -67,7 +65,7 @@ void MeshInstances::collectDraws(DrawList& list, const Frustum& view) const {
 
 void MeshInstances::meshesToUpload(std::vector<std::shared_ptr<MeshData>>& out) const {
     for (const Group& group : groups_)
-        if (group.mesh->cpuCopy == CpuCopy::ReleasedAfterUpload && group.mesh->holdsCpuCopy()) out.push_back(group.mesh);
+        if (group.mesh->awaitsUploadToRelease()) out.push_back(group.mesh);
 }
 
 void MeshInstances::describe(Registry& registry) {

@@ -59,7 +59,7 @@ void MeshRenderer::collectDraws(DrawList& list, const Frustum&) const {
 }
 
 void MeshRenderer::meshesToUpload(std::vector<std::shared_ptr<MeshData>>& out) const {
-    if (mesh && mesh->cpuCopy == CpuCopy::ReleasedAfterUpload && mesh->holdsCpuCopy()) out.push_back(mesh);
+    if (mesh && mesh->awaitsUploadToRelease()) out.push_back(mesh);
 }
 
 void MeshRenderer::describe(Registry& registry) {

@@ -246,7 +246,13 @@ void Terrain::collectDraws(DrawList& list, const Frustum& view) const {
         std::shared_ptr<MeshData>& mesh = chunk.meshes[level];
         if (!mesh) mesh = buildChunkMesh(chunk, level);
         chunk.drawnInFrame[level] = frame;
-        list.meshes.push_back({mesh, shared, model, bounds, castShadows, receiveShadows});
+        MeshDraw& draw = list.meshes.emplace_back();
+        draw.mesh = mesh;
+        draw.material = shared;
+        draw.model = model;
+        draw.bounds = bounds;
+        draw.castShadows = castShadows;
+        draw.receiveShadows = receiveShadows;
     }
 }
 
