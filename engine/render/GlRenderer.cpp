@@ -156,6 +156,21 @@ void GlRenderer::releaseUnused() {
     textures_.sweep();
 }
 
+void GlRenderer::letQueuedFramesGo() {
+    glFinish();
+    // A software driver keeps each pass's binned triangles until it reuses that pass's slot, and
+    // it reuses the first idle one: two empty passes in a row, the second queued while the first
+    // is still in flight, free the two slots a frame's largest passes take.
+    bindFrameTarget();
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    for (int pass = 0; pass < 3; ++pass) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFlush();
+    }
+}
+
 void GlRenderer::beginFrame(int width, int height) {
     if (++frames_ % 120 == 0) releaseUnused();
     // Colour only: cameras draw their scenes with a depth buffer of their own, and the GUI pass

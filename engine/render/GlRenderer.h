@@ -38,6 +38,9 @@ public:
     void setDrawsIntoWindow(bool on) { intoWindow_ = on; }
     // Lets go of the GPU copies of meshes and textures no one holds any more.
     void releaseUnused();
+    // Waits for the queued frames and lets the driver drop what it kept of them: between scenes,
+    // so the last scene's binned triangles are not held while the next one is built.
+    void letQueuedFramesGo();
     size_t meshesOnGpu() const { return meshes_.size(); }
     // GPU copies of `meshes` now, so those that let their arrays go do so.
     void upload(const std::vector<std::shared_ptr<MeshData>>& meshes);

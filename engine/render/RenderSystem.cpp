@@ -377,7 +377,9 @@ void RenderSystem::endFrame(World&) {
 }
 
 void RenderSystem::sceneUnloaded(World&) {
-    if (renderer_) renderer_->releaseUnused();
+    if (!renderer_) return;
+    renderer_->releaseUnused();
+    renderer_->letQueuedFramesGo();
 }
 
 void RenderSystem::sceneLoaded(World& world) {
