@@ -59,6 +59,23 @@ bool nearJunction(const std::vector<Vec2>& spots, const CurvePoint& p, float cle
     return false;
 }
 
+// Calls `draw(from, to)` for each longest run of whole metres along `length` whose every metre
+// `covered(s)` takes (the metre from s to s + 1).
+template <class Covered, class Draw>
+void forEachRun(float length, const Covered& covered, const Draw& draw) {
+    float start = -1;
+    float s = 0;
+    for (; s + 1 <= length; s += 1) {
+        if (covered(s)) {
+            if (start < 0) start = s;
+        } else if (start >= 0) {
+            draw(start, s);
+            start = -1;
+        }
+    }
+    if (start >= 0) draw(start, s);
+}
+
 } // namespace
 
 std::shared_ptr<engine::MeshData> roadMesh(const RoadNetwork& network, int group, const RoadPalette& palette,
@@ -75,14 +92,17 @@ std::shared_ptr<engine::MeshData> roadMesh(const RoadNetwork& network, int group
         strip(mesh, road, 0, length, -half, half, lift, palette.asphalt, area);
         strip(mesh, road, 0, length, half, half + 1.2f, lift - 0.02f, palette.shoulder, area);
         strip(mesh, road, 0, length, -half - 1.2f, -half, lift - 0.02f, palette.shoulder, area);
-        // Edge lines and the dashed centre line, one metre pieces so they can stop at junctions.
-        for (float s = 0; s + 1 <= length; s += 1) {
-            const CurvePoint p = road.at(s + 0.5f);
-            if (nearJunction(spots, p, road.width() + 4)) continue;
-            strip(mesh, road, s, s + 1, half - 0.45f, half - 0.3f, lift + 0.012f, palette.edgeLine, area);
-            strip(mesh, road, s, s + 1, -half + 0.3f, -half + 0.45f, lift + 0.012f, palette.edgeLine, area);
-            if (std::fmod(s, 9.0f) < 3) strip(mesh, road, s, s + 1, -0.08f, 0.08f, lift + 0.012f, palette.centreLine, area);
-        }
+        // Edge lines and the dashed centre line stop at junctions, metre by metre; each run of
+        // metres they cover is one strip, as few triangles as the asphalt's.
+        const auto clear = [&](float s) { return !nearJunction(spots, road.at(s + 0.5f), road.width() + 4); };
+        forEachRun(length, clear, [&](float from, float to) {
+            strip(mesh, road, from, to, half - 0.45f, half - 0.3f, lift + 0.012f, palette.edgeLine, area);
+            strip(mesh, road, from, to, -half + 0.3f, -half + 0.45f, lift + 0.012f, palette.edgeLine, area);
+        });
+        const auto dashed = [&](float s) { return std::fmod(s, 9.0f) < 3 && clear(s); };
+        forEachRun(length, dashed, [&](float from, float to) {
+            strip(mesh, road, from, to, -0.08f, 0.08f, lift + 0.012f, palette.centreLine, area);
+        });
     }
     return mesh.empty() ? nullptr : mesh.finish();
 }

@@ -51,7 +51,8 @@ struct Digest {
 
 // Taken from the route map as it was built before the ground, road, tree and village code
 // became the shared map mechanism: the route play scene must come out exactly the same. The
-// trees count as their six shapes and each spot's pose since the woods are drawn instanced.
+// trees count as their six shapes and each spot's pose since the woods are drawn instanced, and
+// the roads were taken again when their markings became one strip per run between junctions.
 TEST(RouteMapUnchanged, TerrainRoadsPropsAndWaysMatchTheirRecordedDigests) {
     const rm::RouteNetwork network;
     const map::Terrain terrain = map::buildTerrain(network);
@@ -79,7 +80,7 @@ TEST(RouteMapUnchanged, TerrainRoadsPropsAndWaysMatchTheirRecordedDigests) {
         for (const auto& p : network.plan(level).route) ways.add({p.position.x, p.position.y, p.position.z, p.distance});
 
     EXPECT_EQ(heights.value, 0x6fc6c49f17e278ccull);
-    EXPECT_EQ(roads.value, 0x202e9f8df153e40full);
+    EXPECT_EQ(roads.value, 0x842f073ad62897a3ull);
     EXPECT_EQ(props.value, 0xd1a4b7563ec8f41bull);
     EXPECT_EQ(ways.value, 0x58f029943aba1440ull);
 }

@@ -1,5 +1,7 @@
 #include "engine/geometry/MeshData.h"
+#include "game/map/MapMeshes.h"
 #include "game/map/MeshBuilder.h"
+#include "game/map/RoadNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,46 @@ TEST(MeshBuilder, APrismLidSharesItsCentreAndRimASliverIsDropped) {
 
     builder.triangle({0, 0, 0}, {0, 0, 1}, {0, 0, 2}, Color::white(), {0, 1, 0});
     EXPECT_TRUE(builder.empty()) << "three corners in a line make no triangle";
+}
+
+// The triangles of `mesh` drawn in `color`: how many, and the span of their corners along x.
+struct Painted {
+    size_t triangles = 0;
+    float minX = INFINITY, maxX = -INFINITY;
+};
+Painted paintedIn(const MeshData& mesh, Color color) {
+    Painted out;
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        if (mesh.colors[mesh.indices[t]] != glm::vec4(color.r, color.g, color.b, color.a)) continue;
+        ++out.triangles;
+        for (size_t k = t; k < t + 3; ++k) {
+            out.minX = std::min(out.minX, mesh.positions[mesh.indices[k]].x);
+            out.maxX = std::max(out.maxX, mesh.positions[mesh.indices[k]].x);
+        }
+    }
+    return out;
+}
+
+TEST(RoadMesh, MarkingsRunFromJunctionToJunctionInNoMoreTrianglesThanTheAsphalt) {
+    // One straight road of 200 m with a junction at each end, where the markings stop 12 m short.
+    game::map::MapData data;
+    data.roads = {{"Straight", 1, {{100, 100, 0, game::map::kFreeHeading, false, 0}, {300, 100, 0, game::map::kFreeHeading, false, 0}}, 8, {}}};
+    const game::map::RoadNetwork network(data);
+    const game::map::RoadPalette palette = game::map::RoadPalette::green();
+    const auto mesh = game::map::roadMesh(network, 1, palette);
+    ASSERT_TRUE(mesh);
+    const Painted asphalt = paintedIn(*mesh, palette.asphalt), edges = paintedIn(*mesh, palette.edgeLine),
+                  centre = paintedIn(*mesh, palette.centreLine);
+    EXPECT_NEAR(asphalt.minX, 100, 0.01f);
+    EXPECT_NEAR(asphalt.maxX, 300, 0.01f);
+    EXPECT_NEAR(edges.minX, 112, 1.01f) << "the edge lines start where the junction's clearance ends";
+    EXPECT_NEAR(edges.maxX, 288, 1.01f);
+    EXPECT_LE(edges.triangles, 2 * asphalt.triangles) << "two lines, each a strip as coarse as the asphalt's";
+    // Dashes of 3 m every 9 m over the 176 m clear run: 20 of them, each a strip of its own.
+    EXPECT_GE(centre.triangles, 20u * 2);
+    EXPECT_LE(centre.triangles, 20u * 4);
+    EXPECT_GE(centre.minX, edges.minX);
+    EXPECT_LE(centre.maxX, edges.maxX);
 }
 
 } // namespace
