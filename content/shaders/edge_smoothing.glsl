@@ -1,9 +1,9 @@
-// Edge smoothing on the scene image, in place of multisampling, for edge_smoothing.frag and
-// edge_smoothing_graded.frag: smoothedEdges() is the pixel's colour. Where the brightness around a
-// pixel changes sharply, the edge through it is found (along rows or columns, and on which side),
-// followed both ways to its ends, and the pixel takes in as much of its neighbour across the edge
-// as its place along the stair step calls for: the middle of a step little, its ends half. Flat
-// areas are left after five taps.
+// Edge smoothing on the scene image, in place of multisampling, for edge_smoothing*.frag (alone,
+// or with the bloom and grading after it): smoothedEdges() is the pixel's colour. Where the
+// brightness around a pixel changes sharply, the edge through it is found (along rows or columns,
+// and on which side), followed both ways to its ends, and the pixel takes in as much of its
+// neighbour across the edge as its place along the stair step calls for: the middle of a step
+// little, its ends half. Flat areas are left after five taps.
 uniform sampler2D uSource;
 uniform vec2 uSourceTexel;
 uniform float uEdgeThreshold; // the least local contrast (0..1) treated as an edge

@@ -5,21 +5,30 @@
 
 namespace engine {
 
+void GlowUniforms::find(const GlProgram& program) {
+    program.setSampler("uBloom", 1);
+    intensity = program.uniform("uIntensity");
+}
+
+void GlowUniforms::set(const Bloom& bloom, GLuint glow) const {
+    setUniform(intensity, std::max(0.0f, bloom.intensity));
+    GlScreenPass::bindTexture(1, glow);
+}
+
 bool GlBloomPass::build(const ShaderSources& shaders, std::string& error) {
     // A chain has one combine or the other (grading after the bloom or not): each is linked when
     // first drawn.
-    auto combine = [](GLint& intensity, GradingUniforms* grading) {
-        return [&intensity, grading](const GlProgram& program) {
+    auto combine = [](GlowUniforms& glow, GradingUniforms* grading) {
+        return [&glow, grading](const GlProgram& program) {
             program.setSampler("uSource", 0);
-            program.setSampler("uBloom", 1);
-            intensity = program.uniform("uIntensity");
+            glow.find(program);
             if (grading) grading->find(program);
         };
     };
     if (!brightPass_.build(shaders, "screen.vert", "bright_pass.frag", error) ||
         !blur_.build(shaders, "screen.vert", "blur.frag", error) ||
-        !combine_.load(shaders, "screen.vert", "bloom_combine.frag", combine(intensity_, nullptr), error) ||
-        !combineGraded_.load(shaders, "screen.vert", "bloom_graded.frag", combine(gradedIntensity_, &grading_), error))
+        !combine_.load(shaders, "screen.vert", "bloom_combine.frag", combine(glowUniforms_, nullptr), error) ||
+        !combineGraded_.load(shaders, "screen.vert", "bloom_graded.frag", combine(gradedGlowUniforms_, &grading_), error))
         return false;
     brightPass_.setSampler("uSource", 0);
     blur_.setSampler("uSource", 0);
@@ -29,26 +38,29 @@ bool GlBloomPass::build(const ShaderSources& shaders, std::string& error) {
     return true;
 }
 
-bool GlBloomPass::takesAlong(const PostEffect& next) const { return typeid(next) == typeid(ColorGrading); }
+size_t GlBloomPass::takesAlong(std::span<const PostStep> following) {
+    const bool gradingNext = !following.empty() && typeid(*following.front().effect) == typeid(ColorGrading);
+    return gradingNext && combineGraded_.get() ? 1 : 0;
+}
 
 int GlBloomPass::drawEffect(const Bloom& bloom, const PostSource& source, const PostTarget& target, const PostContext& context) {
     const GlProgram* program = combine_.get();
     if (!program) return 0;
     const int passes = drawGlow(bloom, source, context);
     program->use();
-    combine(bloom, intensity_, source, target, context);
+    combine(bloom, glowUniforms_, source, target, context);
     return passes + 1;
 }
 
-int GlBloomPass::drawWithNext(const PostEffect& effect, const PostEffect& next, const PostSource& source,
-                              const PostTarget& target, const PostContext& context) {
+int GlBloomPass::drawAlong(const PostEffect& effect, std::span<const PostStep> along, const PostSource& source,
+                           const PostTarget& target, const PostContext& context) {
     const Bloom& bloom = static_cast<const Bloom&>(effect);
     const GlProgram* program = combineGraded_.get();
     if (!program) return 0;
     const int passes = drawGlow(bloom, source, context);
     program->use();
-    grading_.set(static_cast<const ColorGrading&>(next));
-    combine(bloom, gradedIntensity_, source, target, context);
+    grading_.set(static_cast<const ColorGrading&>(*along.front().effect));
+    combine(bloom, gradedGlowUniforms_, source, target, context);
     return passes + 1;
 }
 
@@ -81,11 +93,10 @@ int GlBloomPass::drawGlow(const Bloom& bloom, const PostSource& source, const Po
     return 1 + 2 * passes;
 }
 
-void GlBloomPass::combine(const Bloom& bloom, GLint intensity, const PostSource& source, const PostTarget& target,
+void GlBloomPass::combine(const Bloom& bloom, const GlowUniforms& u, const PostSource& source, const PostTarget& target,
                           const PostContext& context) {
     target.bind();
-    setUniform(intensity, std::max(0.0f, bloom.intensity));
-    GlScreenPass::bindTexture(1, glowA_.colorTexture());
+    u.set(bloom, glow());
     GlScreenPass::bindTexture(0, source.texture);
     context.screen.draw();
     GlScreenPass::unbindTextures();

@@ -5,54 +5,76 @@
 
 namespace engine {
 
-void GlEdgeSmoothingPass::SmoothingUniforms::find(const GlProgram& program) {
-    program.setSampler("uSource", 0);
-    sourceTexel = program.uniform("uSourceTexel");
-    edgeThreshold = program.uniform("uEdgeThreshold");
-    subpixel = program.uniform("uSubpixel");
+void GlEdgeSmoothingPass::Variant::find(const GlProgram& linked) {
+    linked.setSampler("uSource", 0);
+    sourceTexel = linked.uniform("uSourceTexel");
+    edgeThreshold = linked.uniform("uEdgeThreshold");
+    subpixel = linked.uniform("uSubpixel");
+    glow.find(linked);
+    grading.find(linked);
 }
 
 bool GlEdgeSmoothingPass::build(const ShaderSources& shaders, std::string& error) {
-    return plain_.load(shaders, "screen.vert", "edge_smoothing.frag",
-                       [this](const GlProgram& program) { plainUniforms_.find(program); }, error) &&
-           graded_.load(shaders, "screen.vert", "edge_smoothing_graded.frag",
-                        [this](const GlProgram& program) {
-                            gradedUniforms_.find(program);
-                            grading_.find(program);
-                        },
-                        error);
+    static constexpr const char* files[] = {"edge_smoothing.frag", "edge_smoothing_graded.frag", "edge_smoothing_bloom.frag",
+                                            "edge_smoothing_bloom_graded.frag"};
+    for (size_t i = 0; i < variants_.size(); ++i) {
+        Variant& variant = variants_[i];
+        if (!variant.program.load(shaders, "screen.vert", files[i], [&variant](const GlProgram& linked) { variant.find(linked); },
+                                  error))
+            return false;
+    }
+    return true;
 }
 
-bool GlEdgeSmoothingPass::takesAlong(const PostEffect& next) const { return typeid(next) == typeid(ColorGrading); }
+GlEdgeSmoothingPass::Along GlEdgeSmoothingPass::alongOf(std::span<const PostStep> following) {
+    // In chain order: the bloom's combine goes before the grading.
+    Along along;
+    if (along.count < following.size() && typeid(*following[along.count].effect) == typeid(Bloom)) {
+        along.bloom = static_cast<const Bloom*>(following[along.count].effect);
+        along.bloomPass = static_cast<GlBloomPass*>(following[along.count].pass);
+        ++along.count;
+    }
+    if (along.count < following.size() && typeid(*following[along.count].effect) == typeid(ColorGrading)) {
+        along.grading = static_cast<const ColorGrading*>(following[along.count].effect);
+        ++along.count;
+    }
+    return along;
+}
+
+size_t GlEdgeSmoothingPass::takesAlong(std::span<const PostStep> following) {
+    const Along along = alongOf(following);
+    return along.count > 0 && variants_[along.variant()].program.get() ? along.count : 0;
+}
 
 int GlEdgeSmoothingPass::drawEffect(const EdgeSmoothing& smoothing, const PostSource& source, const PostTarget& target,
                                     const PostContext& context) {
-    const GlProgram* program = plain_.get();
-    if (!program) return 0;
-    program->use();
-    draw(plainUniforms_, smoothing, source, target, context);
-    return 1;
+    return draw(smoothing, Along{}, source, target, context);
 }
 
-int GlEdgeSmoothingPass::drawWithNext(const PostEffect& effect, const PostEffect& next, const PostSource& source,
-                                      const PostTarget& target, const PostContext& context) {
-    const GlProgram* program = graded_.get();
-    if (!program) return 0;
-    program->use();
-    grading_.set(static_cast<const ColorGrading&>(next));
-    draw(gradedUniforms_, static_cast<const EdgeSmoothing&>(effect), source, target, context);
-    return 1;
+int GlEdgeSmoothingPass::drawAlong(const PostEffect& effect, std::span<const PostStep> along, const PostSource& source,
+                                   const PostTarget& target, const PostContext& context) {
+    return draw(static_cast<const EdgeSmoothing&>(effect), alongOf(along), source, target, context);
 }
 
-void GlEdgeSmoothingPass::draw(const SmoothingUniforms& u, const EdgeSmoothing& smoothing, const PostSource& source,
-                               const PostTarget& target, const PostContext& context) const {
+int GlEdgeSmoothingPass::draw(const EdgeSmoothing& smoothing, const Along& along, const PostSource& source,
+                              const PostTarget& target, const PostContext& context) {
+    Variant& variant = variants_[along.variant()];
+    const GlProgram* program = variant.program.get();
+    if (!program) return 0;
+    // The glow first, from the scene image as it came: it goes through quarter-size images of the
+    // bloom pass's own, never a full-size one.
+    const int glowPasses = along.bloom ? along.bloomPass->drawGlow(*along.bloom, source, context) : 0;
     target.bind();
-    setUniform(u.sourceTexel, Vec2(1.0f / float(source.width), 1.0f / float(source.height)));
-    setUniform(u.edgeThreshold, std::clamp(smoothing.edgeThreshold, 0.0f, 1.0f));
-    setUniform(u.subpixel, std::clamp(smoothing.subpixel, 0.0f, 1.0f));
+    program->use();
+    setUniform(variant.sourceTexel, Vec2(1.0f / float(source.width), 1.0f / float(source.height)));
+    setUniform(variant.edgeThreshold, std::clamp(smoothing.edgeThreshold, 0.0f, 1.0f));
+    setUniform(variant.subpixel, std::clamp(smoothing.subpixel, 0.0f, 1.0f));
+    if (along.bloom) variant.glow.set(*along.bloom, along.bloomPass->glow());
+    if (along.grading) variant.grading.set(*along.grading);
     GlScreenPass::bindTexture(0, source.texture);
     context.screen.draw();
     GlScreenPass::unbindTextures();
+    return glowPasses + 1;
 }
 
 } // namespace engine

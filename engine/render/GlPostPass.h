@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/render/GlProgram.h"
 
+#include <span>
 #include <string>
 
 namespace engine {
@@ -50,6 +51,14 @@ struct PostContext {
     const GlScreenPass& screen;
 };
 
+class GlPostPass;
+
+// An effect of a camera's chain with the pass that draws it.
+struct PostStep {
+    const PostEffect* effect = nullptr;
+    GlPostPass* pass = nullptr;
+};
+
 // Draws one class of post-effect. Depth test, blending and culling are off when it is called.
 class GlPostPass {
 public:
@@ -58,13 +67,15 @@ public:
     virtual bool build(const ShaderSources& shaders, std::string& error) = 0;
     // Draws `effect` from `source` into `target`; returns the number of full-screen passes drawn.
     virtual int draw(const PostEffect& effect, const PostSource& source, const PostTarget& target, const PostContext& context) = 0;
-    // True where this pass can also apply `next`, the effect after its own in the chain, in its
-    // last full-screen pass: the image between the two is never stored, nor read again.
-    virtual bool takesAlong(const PostEffect& /*next*/) const { return false; }
-    // Draws `effect` and then `next` as one into `target`; the renderer calls it only where
-    // takesAlong(next). Returns the number of full-screen passes drawn.
-    virtual int drawWithNext(const PostEffect& /*effect*/, const PostEffect& /*next*/, const PostSource& /*source*/,
-                             const PostTarget& /*target*/, const PostContext& /*context*/) {
+    // How many of `following`, the effects right after this pass's own in the chain (in order), it
+    // also applies in its last full-screen pass: the images between them are never stored, nor
+    // read again. None where the program that would draw them together does not build.
+    virtual size_t takesAlong(std::span<const PostStep> /*following*/) { return 0; }
+    // Draws `effect` and then those of `along` as one into `target`; the renderer calls it only
+    // with the first takesAlong(following) of the following effects. Returns the number of
+    // full-screen passes drawn.
+    virtual int drawAlong(const PostEffect& /*effect*/, std::span<const PostStep> /*along*/, const PostSource& /*source*/,
+                          const PostTarget& /*target*/, const PostContext& /*context*/) {
         return 0;
     }
 };

@@ -651,9 +651,12 @@ void GlRenderer::drawEffects(const CameraView& view, const SceneInputs& scene, G
     glDisable(GL_CULL_FACE);
     activeEffects_.clear();
     // Edge smoothing, where the quality level asks for it, works on the scene image itself.
-    if (edgeSmoothing_.allowedAt(scene.quality) && passFor(edgeSmoothing_)) activeEffects_.push_back(&edgeSmoothing_);
-    for (const PostEffect* effect : view.effects)
-        if (effect->allowedAt(scene.quality) && passFor(*effect)) activeEffects_.push_back(effect);
+    auto add = [&](const PostEffect& effect) {
+        if (!effect.allowedAt(scene.quality)) return;
+        if (GlPostPass* pass = passFor(effect)) activeEffects_.push_back({&effect, pass});
+    };
+    add(edgeSmoothing_);
+    for (const PostEffect* effect : view.effects) add(*effect);
 
     const PostTarget cameraRect{frameFramebuffer(), GLint(view.pixelRect.x), GLint(view.pixelRect.y),
                                 GLsizei(view.pixelRect.z), GLsizei(view.pixelRect.w)};
@@ -665,22 +668,21 @@ void GlRenderer::drawEffects(const CameraView& view, const SceneInputs& scene, G
         return;
     }
     // Each step reads the image so far and draws the next, turn about into two images; the last
-    // draws straight into the frame. A step is one effect, or two where the first's pass takes
-    // the next one along.
+    // draws straight into the frame. A step is one effect, or more where the first's pass takes
+    // the ones after it along.
     const PostContext context{view, scene, *screen_};
     PostSource source{image, width, height};
     for (size_t i = 0, step = 0; i < activeEffects_.size(); ++step) {
-        const PostEffect& effect = *activeEffects_[i];
-        GlPostPass& pass = *passFor(effect);
-        const PostEffect* along = nullptr;
-        if (i + 1 < activeEffects_.size() && pass.takesAlong(*activeEffects_[i + 1])) along = activeEffects_[i + 1];
-        i += along ? 2 : 1;
+        const PostStep& current = activeEffects_[i];
+        const std::span<const PostStep> following = std::span<const PostStep>(activeEffects_).subspan(i + 1);
+        const std::span<const PostStep> along = following.first(std::min(current.pass->takesAlong(following), following.size()));
+        i += 1 + along.size();
         const bool last = i == activeEffects_.size();
         GlTarget& next = step % 2 == 0 ? effectA_ : effectB_;
         if (!last) next.ensure(width, height, 0, GlTarget::Depth::None);
         const PostTarget target = last ? cameraRect : PostTarget{next.framebuffer(), 0, 0, width, height};
-        stats.effectPasses +=
-            along ? pass.drawWithNext(effect, *along, source, target, context) : pass.draw(effect, source, target, context);
+        stats.effectPasses += along.empty() ? current.pass->draw(*current.effect, source, target, context)
+                                            : current.pass->drawAlong(*current.effect, along, source, target, context);
         source.texture = next.colorTexture();
     }
 }

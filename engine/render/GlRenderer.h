@@ -163,7 +163,7 @@ private:
     GLint shadowViewProjection_ = -1, copySourceRect_ = -1;
     std::unique_ptr<GlScreenPass> screen_;
     std::vector<PostPassSlot> postPasses_;
-    std::vector<const PostEffect*> activeEffects_;
+    std::vector<PostStep> activeEffects_;
     EdgeSmoothing edgeSmoothing_; // first in every camera's chain where the quality level smooths edges
     GlMeshCache meshes_;
     GlTextureCache textures_;

@@ -19,12 +19,14 @@
 #include "engine/render/Terrain.h"
 #include "engine/render/Texture.h"
 #include "render/OffscreenFrame.h"
+#include "support/TempContent.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -561,29 +563,36 @@ TEST_F(RenderFrame, AFrameWithoutEffectsReadsBackOpaque) {
         ASSERT_EQ(pixels[alpha], 255) << "pixel " << alpha / 4;
 }
 
-// A pass that takes the grading after it in the chain along (bloom's combine; edge smoothing where
-// no bloom follows it) draws the two as one, and looks as the two do drawn apart.
+// A pass that takes the effects after it in the chain along (bloom's combine the grading; edge
+// smoothing the grading, the bloom, or both) draws them as one, and looks as they do drawn apart.
 struct TakenAlongCase {
     const char* name;
     int quality;
     bool bloom;
+    bool negativesBeforeBloom; // else between the bloom and the grading
+    int tolerance;             // of a channel
 };
 
-class GradingTakenAlong : public RenderFrame, public ::testing::WithParamInterface<TakenAlongCase> {};
+class TakenAlong : public RenderFrame, public ::testing::WithParamInterface<TakenAlongCase> {};
 
-TEST_P(GradingTakenAlong, InOnePassLooksAsTheyDoApart) {
+TEST_P(TakenAlong, InOnePassLooksAsTheyDoApart) {
     camera->clearFlags = ClearFlags::SolidColor;
     camera->backgroundColor = {0.1f, 0.15f, 0.3f, 1};
     shape("sphere", {0, 1, 0}, {1.5f, 1.5f, 1.5f}, unlit(Color::white()));
     shape("cube", {1.8f, 0.5f, 0}, {1, 1, 1}, unlit({0.8f, 0.3f, 0.1f, 1})).transform().setEulerAngles({0, 0, 8});
+    // Two negatives cancel out; enabled, they stand between the effects otherwise drawn as one.
+    auto addNegatives = [&] {
+        return std::array<Negative*, 2>{&camera->gameObject().addComponent<Negative>(),
+                                        &camera->gameObject().addComponent<Negative>()};
+    };
+    std::array<Negative*, 2> negatives{};
+    if (GetParam().negativesBeforeBloom) negatives = addNegatives();
     if (GetParam().bloom) {
         auto& bloom = camera->gameObject().addComponent<Bloom>();
         bloom.threshold = 0.5f;
         bloom.intensity = 1;
     }
-    // Two negatives cancel out; enabled, they stand between bloom and grading.
-    auto& firstNegative = camera->gameObject().addComponent<Negative>();
-    auto& secondNegative = camera->gameObject().addComponent<Negative>();
+    if (!GetParam().negativesBeforeBloom) negatives = addNegatives();
     auto& grading = camera->gameObject().addComponent<ColorGrading>();
     grading.exposure = 0.3f;
     grading.contrast = 1.3f;
@@ -594,26 +603,117 @@ TEST_P(GradingTakenAlong, InOnePassLooksAsTheyDoApart) {
     grading.tint = {1, 0.9f, 0.8f, 1};
     world.setQualityLevel(GetParam().quality);
 
-    firstNegative.setEnabled(false);
-    secondNegative.setEnabled(false);
+    for (Negative* negative : negatives) negative->setEnabled(false);
     draw();
     const std::vector<uint8_t> together = pixels;
     const int passesTogether = system->lastFrame().effectPasses;
-    firstNegative.setEnabled(true);
-    secondNegative.setEnabled(true);
+    for (Negative* negative : negatives) negative->setEnabled(true);
     draw();
-    EXPECT_EQ(passesTogether, system->lastFrame().effectPasses - 3) << "no grading pass of its own, nor the negatives";
+    EXPECT_EQ(passesTogether, system->lastFrame().effectPasses - 3) << "no pass of their own, nor the negatives";
 
     int worst = 0;
     for (size_t i = 0; i < pixels.size(); ++i)
         if (i % 4 != 3) worst = std::max(worst, std::abs(int(together[i]) - int(pixels[i])));
-    EXPECT_LE(worst, 3) << "the largest difference of a channel";
+    EXPECT_LE(worst, GetParam().tolerance) << "the largest difference of a channel";
     if (GetParam().bloom)
         EXPECT_GT(brightness(atWorld({0.85f, 1, 0})), brightness(at(4, 4)) + 30) << "the glow is there, graded";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GradingTakenAlong,
-                         ::testing::Values(TakenAlongCase{"BloomCombine", 3, true}, TakenAlongCase{"EdgeSmoothing", 5, false}),
+// Apart, the bloom after edge smoothing glows from the smoothed image; together, from the scene
+// image as it came: the glow's source differs only along the edges, and is blurred.
+INSTANTIATE_TEST_SUITE_P(Cases, TakenAlong,
+                         ::testing::Values(TakenAlongCase{"BloomCombine", 3, true, false, 3},
+                                           TakenAlongCase{"EdgeSmoothing", 5, false, false, 3},
+                                           TakenAlongCase{"EdgeSmoothingAndBloom", 5, true, false, 3},
+                                           TakenAlongCase{"EdgeSmoothingThenBloom", 5, true, true, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// On a mid grey, bloom (threshold 0.3, full intensity) lifts 0.5 to 0.7 and the grading halves
+// (a stop down): bloom then grading gives 0.35, grading then bloom 0.25, under the threshold, so
+// no glow. `effects` in the camera's order: 'b' bloom, 'g' grading, capitals switched off.
+void addGreyEffects(GameObject& camera, const std::string& effects) {
+    for (char effect : effects) {
+        if (std::tolower(effect) == 'b') {
+            auto& bloom = camera.addComponent<Bloom>();
+            bloom.threshold = 0.3f;
+            bloom.intensity = 1;
+            bloom.setEnabled(effect == 'b');
+        } else {
+            auto& grading = camera.addComponent<ColorGrading>();
+            grading.exposure = -1;
+            grading.setEnabled(effect == 'g');
+        }
+    }
+}
+const Color midGrey{0.5f, 0.5f, 0.5f, 1};
+
+struct OrderCase {
+    const char* name;
+    const char* effects;
+    int quality;
+    int expected; // grey level of the frame
+};
+
+class BloomAndGrading : public RenderFrame, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(BloomAndGrading, ApplyInTheCamerasOrderWhicheverPassDrawsThem) {
+    camera->clearFlags = ClearFlags::SolidColor;
+    camera->backgroundColor = midGrey;
+    addGreyEffects(camera->gameObject(), GetParam().effects);
+    world.setQualityLevel(GetParam().quality);
+    draw();
+    const int grey = GetParam().expected;
+    expectNear(at(width / 2, height / 2), {grey, grey, grey}, GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BloomAndGrading,
+                         ::testing::Values(OrderCase{"BloomThenGrading", "bg", 5, 89}, OrderCase{"GradingThenBloom", "gb", 5, 64},
+                                           OrderCase{"BloomThenGradingUnsmoothed", "bg", 3, 89},
+                                           OrderCase{"GradingThenBloomUnsmoothed", "gb", 3, 64},
+                                           OrderCase{"BloomSwitchedOff", "Bg", 5, 64}, OrderCase{"GradingSwitchedOff", "bG", 5, 179},
+                                           OrderCase{"BloomOffByQuality", "bg", 1, 64}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A program that does not build leaves what it would have drawn to the passes of their own: a
+// broken all-in-one program, smoothing and bloom with grading apart; a broken bloom, the rest.
+struct BrokenShaderCase {
+    const char* name;
+    const char* file; // written over with what does not compile; none where empty
+    int expected;     // grey level of the frame, as BloomAndGrading
+    int passes;
+};
+
+class BrokenShader : public ::testing::TestWithParam<BrokenShaderCase> {};
+
+TEST_P(BrokenShader, LeavesTheOtherEffectsWorking) {
+    testsupport::TempContent content;
+    std::filesystem::copy(std::filesystem::path(HAULROAD_CONTENT_DIR) / "shaders", content.dir() + "/shaders");
+    if (*GetParam().file) content.write(std::string("shaders/") + GetParam().file, "void main() { not a shader }\n");
+    WorldOptions options;
+    options.contentDir = content.dir();
+    World world(options);
+    RenderSystem& system = rendertest::installOffscreen(world, 64, 36);
+    ASSERT_TRUE(system.hasContext()) << "needs a display: run under xvfb-run";
+    auto& camera = world.createObject("Main Camera").addComponent<Camera>();
+    camera.clearFlags = ClearFlags::SolidColor;
+    camera.backgroundColor = midGrey;
+    addGreyEffects(camera.gameObject(), "bg");
+    world.setQualityLevel(5);
+    world.runFrames(1);
+
+    std::vector<uint8_t> pixels;
+    int frameWidth = 0, frameHeight = 0;
+    ASSERT_TRUE(system.readFrame(pixels, frameWidth, frameHeight));
+    const uint8_t* middle = &pixels[(size_t(frameHeight / 2) * frameWidth + frameWidth / 2) * 4];
+    const int grey = GetParam().expected;
+    expectNear({middle[0], middle[1], middle[2]}, {grey, grey, grey}, GetParam().name);
+    EXPECT_EQ(system.lastFrame().effectPasses, GetParam().passes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenShader,
+                         ::testing::Values(BrokenShaderCase{"None", "", 89, 4},
+                                           BrokenShaderCase{"AllInOne", "edge_smoothing_bloom_graded.frag", 89, 5},
+                                           BrokenShaderCase{"BrightPass", "bright_pass.frag", 64, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A white square on black, unlit: its slanted edges are stair steps, its straight ones are not.
