@@ -159,9 +159,10 @@ void GlRenderer::releaseUnused() {
 void GlRenderer::letQueuedFramesGo() {
     glFinish();
     // A software driver keeps each pass's binned triangles until it reuses that pass's slot, and
-    // it reuses the first idle one: two empty passes in a row, the second queued while the first
-    // is still in flight, free the two slots a frame's largest passes take.
-    bindFrameTarget();
+    // it reuses the first idle one: empty passes in a row, each queued while the one before is
+    // still in flight, free the slots a frame's largest passes took.
+    if (!drain_.ensure(16, 16, 0, GlTarget::Depth::None)) return;
+    drain_.bind();
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
@@ -169,6 +170,7 @@ void GlRenderer::letQueuedFramesGo() {
         glClear(GL_COLOR_BUFFER_BIT);
         glFlush();
     }
+    bindFrameTarget();
 }
 
 void GlRenderer::beginFrame(int width, int height) {

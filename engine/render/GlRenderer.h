@@ -168,6 +168,9 @@ private:
     GlMeshCache meshes_;
     GlTextureCache textures_;
     GlTarget frame_, scene_, resolved_, effectA_, effectB_; // frame_ only while not drawn into the window
+    // One tile, cleared between scenes to let the driver's queued passes go (letQueuedFramesGo);
+    // the frame itself may still be shown or read back.
+    GlTarget drain_;
     bool intoWindow_ = false;
     int frameWidth_ = 0, frameHeight_ = 0;
     GlShadowMap shadowMap_;

@@ -141,8 +141,16 @@ TEST(MeshUploadAcrossScenes, TheLastScenesMeshesLeaveTheGpuWhenTheNextLoads) {
     }
     world.runFrames(1);
     ASSERT_EQ(system.lastFrame().gpuMeshes, before + 3);
+    std::vector<uint8_t> shown, shownAtTheSwitch;
+    int w = 0, h = 0;
+    ASSERT_TRUE(system.readFrame(shown, w, h));
 
-    ASSERT_TRUE(world.loadSceneNow("Next"));
+    // Loaded at the end of a frame: that frame is still the one shown (and read back), whatever
+    // the switch does to let the driver's queued work go.
+    ASSERT_TRUE(world.loadScene("Next"));
+    world.runFrames(1);
+    ASSERT_TRUE(system.readFrame(shownAtTheSwitch, w, h));
+    EXPECT_TRUE(shownAtTheSwitch == shown) << "the frame drawn before the switch is kept";
     world.runFrames(1);
     EXPECT_EQ(system.lastFrame().gpuMeshes, before);
 }
