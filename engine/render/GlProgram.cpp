@@ -1,6 +1,7 @@
 #include "engine/render/GlProgram.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/GlProgramStore.h"
 #include "engine/render/GlShaders.h"
 
 #include <vector>
@@ -52,7 +53,12 @@ GlProgram::~GlProgram() {
 }
 
 bool GlProgram::build(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource,
-                      std::string& error) {
+                      std::string& error, const GlProgramStore* store) {
+    if (GLuint kept = store ? store->link(vertexSource, fragmentSource) : 0) {
+        if (id_) glDeleteProgram(id_);
+        id_ = kept;
+        return true;
+    }
     GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource, error);
     if (!vertex) {
         error = name + ": " + error;
@@ -65,6 +71,7 @@ bool GlProgram::build(const std::string& name, const std::string& vertexSource, 
         return false;
     }
     GLuint program = glCreateProgram();
+    if (store) store->prepare(program);
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
     glLinkProgram(program);
@@ -77,6 +84,7 @@ bool GlProgram::build(const std::string& name, const std::string& vertexSource, 
         glDeleteProgram(program);
         return false;
     }
+    if (store) store->keep(program, vertexSource, fragmentSource);
     if (id_) glDeleteProgram(id_);
     id_ = program;
     return true;
@@ -86,13 +94,14 @@ bool GlProgram::build(const ShaderSources& sources, const std::string& vertexFil
                       std::string& error) {
     std::string vertex, fragment;
     return loadPair(sources, vertexFile, fragmentFile, vertex, fragment, error) &&
-           build(vertexFile + " + " + fragmentFile, vertex, fragment, error);
+           build(vertexFile + " + " + fragmentFile, vertex, fragment, error, sources.programStore().get());
 }
 
 bool GlLazyProgram::load(const ShaderSources& sources, const std::string& vertexFile, const std::string& fragmentFile,
                          SetUp setUp, std::string& error) {
     if (!loadPair(sources, vertexFile, fragmentFile, vertexSource_, fragmentSource_, error)) return false;
     name_ = vertexFile + " + " + fragmentFile;
+    store_ = sources.programStore();
     setUp_ = std::move(setUp);
     failed_ = false;
     return true;
@@ -102,7 +111,7 @@ const GlProgram* GlLazyProgram::get() {
     if (linked()) return &program_;
     if (failed_) return nullptr;
     std::string error;
-    if (!program_.build(name_, vertexSource_, fragmentSource_, error)) {
+    if (!program_.build(name_, vertexSource_, fragmentSource_, error, store_.get())) {
         Log::error(error);
         failed_ = true;
         return nullptr;

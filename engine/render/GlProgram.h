@@ -3,10 +3,12 @@
 
 #include <epoxy/gl.h>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace engine {
 
+class GlProgramStore;
 class ShaderSources;
 
 // A linked shader program. Uniform locations are looked up once by the code that owns it.
@@ -17,9 +19,11 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    // Compiles and links; on failure returns false with the compiler's log in `error`.
-    bool build(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource, std::string& error);
-    // The same from two files of `sources` (see ShaderSources).
+    // Compiles and links, or links the binary `store` keeps for these sources (and keeps a new
+    // one there); on failure returns false with the compiler's log in `error`.
+    bool build(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource, std::string& error,
+               const GlProgramStore* store = nullptr);
+    // The same from two files of `sources` (see ShaderSources), kept where they keep programs.
     bool build(const ShaderSources& sources, const std::string& vertexFile, const std::string& fragmentFile, std::string& error);
     void use() const { glUseProgram(id_); }
     GLuint id() const { return id_; }
@@ -48,6 +52,7 @@ public:
 
 private:
     std::string name_, vertexSource_, fragmentSource_;
+    std::shared_ptr<const GlProgramStore> store_;
     SetUp setUp_;
     GlProgram program_;
     bool failed_ = false;

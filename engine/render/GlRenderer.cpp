@@ -81,8 +81,8 @@ void GlRenderer::ParticleUniforms::find(const GlProgram& p) {
     textured = p.uniform("uTextured");
 }
 
-std::unique_ptr<GlRenderer> GlRenderer::create(const std::string& shaderFolder, std::string& error) {
-    std::unique_ptr<GlRenderer> renderer(new GlRenderer(shaderFolder));
+std::unique_ptr<GlRenderer> GlRenderer::create(const std::string& shaderFolder, const std::string& cacheFolder, std::string& error) {
+    std::unique_ptr<GlRenderer> renderer(new GlRenderer(shaderFolder, cacheFolder));
     if (!renderer->build(error)) return nullptr;
     return renderer;
 }

@@ -28,7 +28,7 @@ class GlRenderer {
 public:
     // Shaders come from the files of `shaderFolder` (content/shaders). Null with `error` set if
     // one is missing or fails to build.
-    static std::unique_ptr<GlRenderer> create(const std::string& shaderFolder, std::string& error);
+    static std::unique_ptr<GlRenderer> create(const std::string& shaderFolder, const std::string& cacheFolder, std::string& error);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -126,7 +126,8 @@ private:
     };
 
     // The same shader files on desktop GL and on GLES / WebGL 2: only the version line differs.
-    explicit GlRenderer(const std::string& shaderFolder) : shaders_(ShaderSources::forCurrentContext(shaderFolder)) {}
+    GlRenderer(const std::string& shaderFolder, const std::string& cacheFolder)
+        : shaders_(ShaderSources::forCurrentContext(shaderFolder, cacheFolder)) {}
     bool build(std::string& error);
     void drawShadowMap(const CameraView& view, FrameStats& stats);
     void beginShadowMap(const ShadowData& shadow);

@@ -1,5 +1,7 @@
 #include "engine/render/GlShaders.h"
 
+#include "engine/render/GlProgramStore.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -35,8 +37,11 @@ std::optional<std::string> includedName(const std::string& line) {
 ShaderSources::ShaderSources(std::string folder, std::string versionLine)
     : folder_(std::move(folder)), versionLine_(std::move(versionLine)) {}
 
-ShaderSources ShaderSources::forCurrentContext(std::string folder) {
-    return ShaderSources(std::move(folder), epoxy_is_desktop_gl() ? desktopVersion : esVersion);
+ShaderSources ShaderSources::forCurrentContext(std::string folder, const std::string& cacheFolder) {
+    ShaderSources sources(std::move(folder), epoxy_is_desktop_gl() ? desktopVersion : esVersion);
+    auto store = std::make_shared<const GlProgramStore>(cacheFolder);
+    if (store->keeps()) sources.programs_ = std::move(store);
+    return sources;
 }
 
 std::optional<std::string> ShaderSources::load(const std::string& name, std::string& error) const {

@@ -98,7 +98,7 @@ RenderSystem::RenderSystem(World& world, const EngineConfig& config)
     std::string error;
     window_ = GlWindow::open(config, world.screen().width, world.screen().height, error);
     if (window_) {
-        renderer_ = GlRenderer::create(world.options().contentDir + "/shaders", error);
+        renderer_ = GlRenderer::create(world.options().contentDir + "/shaders", world.options().cacheDir, error);
         if (!renderer_) window_.reset();
         else renderer_->setDrawsIntoWindow(!config.offscreen);
     }

@@ -223,7 +223,9 @@ void UiSystem::gui(World&) {
     drawCanvases();
     if (!surface_ || !surface_->hasContext()) return;
     surface_->bindFrameTarget();
-    if (!renderer_) renderer_ = std::make_unique<UiRenderer>(ShaderSources::forCurrentContext(world_.options().contentDir + "/shaders"));
+    if (!renderer_)
+        renderer_ = std::make_unique<UiRenderer>(
+            ShaderSources::forCurrentContext(world_.options().contentDir + "/shaders", world_.options().cacheDir));
     if (drawnLists_.empty()) drawnLists_ = {&drawList_, &gui_.drawList()};
     renderer_->draw(drawnLists_, screenSize());
 }
