@@ -13,7 +13,9 @@ struct ProgramExit {
     int code = -1;
     double peakResidentMb = 0; // from the kernel, libraries and driver included
 };
-// Runs the program with `args` to its end, its output to /dev/null and its log to `logFile`.
-ProgramExit runProgram(const std::vector<std::string>& args, const std::string& logFile = "/dev/null");
+// Runs the program with `args` to its end, its output to /dev/null and its log to `logFile`, in
+// this process's environment with `environment` ("NAME=value" each) put over it.
+ProgramExit runProgram(const std::vector<std::string>& args, const std::string& logFile = "/dev/null",
+                       const std::vector<std::string>& environment = {});
 
 } // namespace bench
